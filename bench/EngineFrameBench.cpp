@@ -1,0 +1,42 @@
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "engine/Component.h"
+#include "engine/Runtime.h"
+#include "engine/SceneObject.h"
+#include "engine/platform/headless/HeadlessPlatform.h"
+
+namespace {
+
+// An empty Update plus one sequence that waits the whole run: the per-object floor of a frame.
+class IdleBehaviour final : public Engine::Component {
+protected:
+    void Start() override { StartSequence(CoWaitForever()); }
+    void Update() override {}
+
+private:
+    Engine::Sequence CoWaitForever() { co_await Engine::Seconds{1.0e9}; }
+};
+
+void BM_FrameWithIdleObjects(benchmark::State& state) {
+    Engine::HeadlessPlatform platform;
+    Engine::RuntimeOptions options;
+    options.dataPath = std::filesystem::temp_directory_path() / "glassfall-bench";
+    options.seed = 1;
+    options.echoLogToStderr = false;
+    Engine::Runtime runtime(platform, options);
+    runtime.GetScenes().CreateScene("Bench");
+    for (int i = 0; i < state.range(0); ++i) {
+        runtime.CreateObject("Idle")->AddComponent<IdleBehaviour>();
+    }
+    runtime.Step(1.0 / 60.0);  // Start runs, sequences begin
+    for (auto _ : state) {
+        runtime.Step(1.0 / 60.0);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+}  // namespace
+
+BENCHMARK(BM_FrameWithIdleObjects)->Arg(1000)->Arg(4000)->Unit(benchmark::kMicrosecond);

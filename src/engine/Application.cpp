@@ -1,0 +1,31 @@
+#include "engine/Application.h"
+
+#include <cstdlib>
+#include <system_error>
+
+#include "engine/Log.h"
+
+namespace Engine {
+
+Application::Application(std::filesystem::path persistentDataPath)
+    : _dataPath(std::move(persistentDataPath)) {
+    std::error_code error;
+    std::filesystem::create_directories(_dataPath, error);
+    if (error) {
+        LogError("Cannot create the data folder '{}': {}", _dataPath.string(), error.message());
+    }
+}
+
+std::filesystem::path Application::DefaultDataPath() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg != nullptr && xdg[0] == '/') {
+        return std::filesystem::path(xdg) / "glassfall";
+    }
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] == '/') {
+        return std::filesystem::path(home) / ".local" / "share" / "glassfall";
+    }
+    return std::filesystem::current_path() / "glassfall-data";
+}
+
+}  // namespace Engine

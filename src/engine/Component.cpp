@@ -1,0 +1,42 @@
+#include "engine/Component.h"
+
+#include "engine/Log.h"
+#include "engine/Runtime.h"
+#include "engine/SceneObject.h"
+
+namespace Engine {
+
+Component::~Component() = default;
+
+Transform& Component::GetTransform() const { return _object->GetTransform(); }
+Runtime& Component::GetRuntime() const { return _object->GetRuntime(); }
+
+bool Component::IsActiveAndEnabled() const {
+    return _enabled && _object != nullptr && _object->ActiveInHierarchy();
+}
+
+SequenceHandle Component::StartSequence(Sequence sequence) {
+    if (!sequence) {
+        return {};
+    }
+    if (_object == nullptr || !_object->ActiveInHierarchy()) {
+        LogWarning("A sequence could not be started because '{}' is inactive",
+                   _object != nullptr ? _object->Name() : std::string("?"));
+        return {};
+    }
+    return SequenceHandle(GetRuntime().GetSequences().Start(std::move(sequence), this));
+}
+
+void Component::StopSequence(const SequenceHandle& handle) {
+    if (handle.State() != nullptr && handle.State()->owner == this) {
+        GetRuntime().GetSequences().Stop(handle.State());
+    }
+}
+
+void Component::StopAllSequences() {
+    if (_object != nullptr) {
+        GetRuntime().GetSequences().StopAllOf(this);
+    }
+}
+
+}  // namespace Engine

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "engine/Handle.h"
+#include "engine/Sequence.h"
+
+namespace Engine {
+
+class Runtime;
+class SceneObject;
+class Transform;
+
+// Behaviour attached to a scene object. The engine calls the hooks:
+//   Awake             once, when the component exists and its object is first active in the
+//                     hierarchy (for templates and scenes: after the whole tree is built and wired)
+//   Start             once, before the first Update
+//   Update            every frame while active and enabled
+//   LateUpdate        every frame after the sequences have run (animation, particles, audio)
+//   OnGUI             every rendered frame, to draw immediate-mode labels
+//   OnApplicationPause(true / false) when the app goes to the background and comes back
+//   OnDestroy         when the component or its object is destroyed (only if it was awake)
+class Component : public Trackable {
+public:
+    Component() = default;
+    virtual ~Component();
+
+    SceneObject& Object() const { return *_object; }
+    Transform& GetTransform() const;
+    Runtime& GetRuntime() const;
+
+    bool Enabled() const { return _enabled; }
+    void SetEnabled(bool enabled) { _enabled = enabled; }
+    bool IsActiveAndEnabled() const;
+    bool IsAwake() const { return _awake; }
+
+    // Starts `sequence` on this component: it runs at once up to its first wait. Sequences are
+    // resumed once a frame after the Update pass and end with the component, with their object's
+    // deactivation, or when stopped. Starting on an inactive object logs a warning and returns an
+    // empty handle.
+    SequenceHandle StartSequence(Sequence sequence);
+    void StopSequence(const SequenceHandle& handle);
+    void StopAllSequences();
+    int RunningSequenceCount() const { return _sequenceCount; }
+
+protected:
+    virtual void Awake() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnGUI() {}
+    virtual void OnApplicationPause(bool paused) { (void)paused; }
+    virtual void OnDestroy() {}
+
+    // Engine-internal: called right after the component joins its object, before Awake; and
+    // before it is deleted. Subsystems (physics, rendering, audio) register here.
+    virtual void OnAttach() {}
+    virtual void OnDetach() {}
+
+private:
+    friend class Runtime;
+    friend class SceneObject;
+    friend class SequenceScheduler;
+
+    SceneObject* _object = nullptr;
+    int _registryIndex = -1;
+    int _sequenceCount = 0;
+    bool _enabled = true;
+    bool _awake = false;
+    bool _started = false;
+    bool _destroyRequested = false;
+};
+
+}  // namespace Engine

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace Engine::FileUtil {
+
+// The whole file as bytes, or nothing when it cannot be read.
+std::optional<std::string> ReadFile(const std::filesystem::path& path);
+// Replaces `path` with `bytes` so that a crash leaves either the old or the new file: the bytes go
+// to a temporary file beside it, are flushed to disk, and the temporary file is renamed over the
+// old one. Returns false (and leaves the old file) on any failure.
+bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes);
+
+}  // namespace Engine::FileUtil

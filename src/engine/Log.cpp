@@ -1,0 +1,79 @@
+#include "engine/Log.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/Runtime.h"
+
+namespace Engine {
+
+const char* LogLevelName(LogLevel level) {
+    switch (level) {
+        case LogLevel::Info: return "info";
+        case LogLevel::Warning: return "warning";
+        case LogLevel::Error: return "error";
+    }
+    return "info";
+}
+
+void Log::Write(LogLevel level, std::string_view text) {
+    if (_echo) {
+        std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level), static_cast<int>(text.size()),
+                     text.data());
+    }
+    if (_listeners.empty()) {
+        return;
+    }
+    const std::string line(text);
+    // A listener may add or remove listeners; walk a copy.
+    const auto listeners = _listeners;
+    for (const Entry& entry : listeners) {
+        entry.listener(level, line);
+    }
+}
+
+int Log::AddListener(Listener listener) {
+    const int id = _nextId++;
+    _listeners.push_back({id, std::move(listener)});
+    return id;
+}
+
+void Log::RemoveListener(int id) {
+    std::erase_if(_listeners, [id](const Entry& entry) { return entry.id == id; });
+}
+
+void WriteLog(LogLevel level, std::string_view text) {
+    if (Runtime* runtime = Runtime::Instance()) {
+        runtime->GetLog().Write(level, text);
+        return;
+    }
+    std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level), static_cast<int>(text.size()),
+                 text.data());
+}
+
+LogCapture::LogCapture() {
+    if (Runtime* runtime = Runtime::Instance()) {
+        _log = &runtime->GetLog();
+        _listenerId = _log->AddListener(
+            [this](LogLevel level, const std::string& text) { _lines.push_back({level, text}); });
+    }
+}
+
+LogCapture::~LogCapture() {
+    if (_log != nullptr && Runtime::Instance() != nullptr) {
+        _log->RemoveListener(_listenerId);
+    }
+}
+
+bool LogCapture::Contains(LogLevel level, std::string_view fragment) const {
+    return std::any_of(_lines.begin(), _lines.end(), [&](const Line& line) {
+        return line.level == level && line.text.find(fragment) != std::string::npos;
+    });
+}
+
+int LogCapture::Count(LogLevel level) const {
+    return static_cast<int>(
+        std::count_if(_lines.begin(), _lines.end(), [&](const Line& l) { return l.level == level; }));
+}
+
+}  // namespace Engine

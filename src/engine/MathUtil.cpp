@@ -1,0 +1,75 @@
+#include "engine/MathUtil.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Engine::Math {
+
+glm::quat Euler(const glm::vec3& degrees) {
+    const glm::quat qx = glm::angleAxis(degrees.x * DEG_TO_RAD, glm::vec3(1, 0, 0));
+    const glm::quat qy = glm::angleAxis(degrees.y * DEG_TO_RAD, glm::vec3(0, 1, 0));
+    const glm::quat qz = glm::angleAxis(degrees.z * DEG_TO_RAD, glm::vec3(0, 0, 1));
+    return qy * qx * qz;
+}
+
+namespace {
+float Wrap360(float degrees) {
+    float wrapped = std::fmod(degrees, 360.0f);
+    if (wrapped < 0.0f) {
+        wrapped += 360.0f;
+    }
+    if (wrapped >= 360.0f) {
+        wrapped -= 360.0f;
+    }
+    return wrapped;
+}
+}  // namespace
+
+glm::vec3 ToEuler(const glm::quat& rotation) {
+    // R = Ry * Rx * Rz; read the angles off the rotation matrix.
+    const glm::mat3 m = glm::mat3_cast(glm::normalize(rotation));
+    // glm is column-major: m[col][row].
+    const float sinX = std::clamp(-m[2][1], -1.0f, 1.0f);
+    float x = std::asin(sinX);
+    float y = 0.0f;
+    float z = 0.0f;
+    if (std::abs(sinX) < 0.9999f) {
+        y = std::atan2(m[2][0], m[2][2]);
+        z = std::atan2(m[0][1], m[1][1]);
+    } else {
+        // Gimbal lock: fold the whole yaw into y.
+        y = std::atan2(-m[0][2], m[0][0]);
+        z = 0.0f;
+    }
+    return {Wrap360(x * RAD_TO_DEG), Wrap360(y * RAD_TO_DEG), Wrap360(z * RAD_TO_DEG)};
+}
+
+glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up) {
+    const float length = glm::length(forward);
+    if (length < 1e-6f) {
+        return glm::quat(1, 0, 0, 0);
+    }
+    const glm::vec3 f = forward / length;
+    glm::vec3 right = glm::cross(up, f);
+    if (glm::length(right) < 1e-6f) {
+        // Looking straight along `up`: any right angle will do; pick one that is stable.
+        right = glm::cross(std::abs(f.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0), f);
+    }
+    right = glm::normalize(right);
+    const glm::vec3 trueUp = glm::cross(f, right);
+    glm::mat3 basis(right, trueUp, f);
+    return glm::normalize(glm::quat_cast(basis));
+}
+
+glm::quat AngleAxis(float degrees, const glm::vec3& axis) {
+    return glm::angleAxis(degrees * DEG_TO_RAD, glm::normalize(axis));
+}
+
+float Clamp01(float value) { return std::clamp(value, 0.0f, 1.0f); }
+float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
+glm::vec3 Lerp(const glm::vec3& a, const glm::vec3& b, float t) { return a + (b - a) * Clamp01(t); }
+glm::quat Slerp(const glm::quat& a, const glm::quat& b, float t) {
+    return glm::slerp(a, b, Clamp01(t));
+}
+
+}  // namespace Engine::Math

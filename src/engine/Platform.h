@@ -1,0 +1,29 @@
+#pragma once
+
+#include <glm/glm.hpp>
+
+namespace Engine {
+
+class AudioDevice;
+class Input;
+class RenderDevice;
+class Runtime;
+
+// What a backend (headless, SDL, web) gives the engine: events, a screen and devices.
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    virtual const char* Name() const = 0;
+    // Feeds this frame's window and input events into the runtime (input, pause, quit).
+    virtual void PollEvents(Runtime& runtime) = 0;
+    // Drawable size in pixels.
+    virtual glm::ivec2 ScreenSize() const = 0;
+    virtual bool TouchSupported() const = 0;
+    virtual RenderDevice& GetRenderDevice() = 0;
+    virtual AudioDevice& GetAudioDevice() = 0;
+    // Shows the finished frame.
+    virtual void Present() {}
+};
+
+}  // namespace Engine

@@ -1,0 +1,301 @@
+#include "engine/Runtime.h"
+
+#include <algorithm>
+#include <exception>
+#include <random>
+
+#include "engine/Component.h"
+#include "engine/Platform.h"
+#include "engine/SceneObject.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/ui/Gui.h"
+
+namespace Engine {
+
+namespace {
+Runtime* s_instance = nullptr;
+
+std::uint64_t SystemSeed() {
+    std::random_device device;
+    return (static_cast<std::uint64_t>(device()) << 32) ^ device();
+}
+
+std::filesystem::path OrDefault(const std::filesystem::path& path,
+                                std::filesystem::path (*fallback)()) {
+    return path.empty() ? fallback() : path;
+}
+}  // namespace
+
+Runtime* Runtime::Instance() { return s_instance; }
+
+Runtime::Runtime(Platform& platform, RuntimeOptions options)
+    : _platform(platform),
+      _previousInstance(s_instance),
+      _random(options.seed.value_or(SystemSeed())),
+      _application(OrDefault(options.dataPath, &Application::DefaultDataPath)),
+      _preferences(_application.PersistentDataPath() / "EnginePrefs.json"),
+      _sequences(_time),
+      _resources(*this),
+      _physics(std::make_unique<Physics>()),
+      _gui(std::make_unique<Gui>()),
+      _audio(std::make_unique<AudioSystem>(platform.GetAudioDevice())),
+      _scenes(*this) {
+    s_instance = this;
+    _log.SetEchoToStderr(options.echoLogToStderr);
+    _resources.SetAssetsRoot(OrDefault(options.assetsPath, &Resources::DefaultAssetsRoot));
+    _input.SetTouchSupported(platform.TouchSupported());
+}
+
+Runtime::~Runtime() {
+    // Sequences first: their frames refer to components that are about to go.
+    _sequences.StopAll();
+    _scenes.DestroyAll();
+    _sequences.StopAll();
+    s_instance = _previousInstance;
+}
+
+glm::ivec2 Runtime::ScreenSize() const { return _platform.ScreenSize(); }
+
+void Runtime::Step(double realDelta) {
+    _time.BeginFrame(realDelta);
+    _trace.SetClock(_time.FrameCount(), _time.UnscaledTime());
+    _platform.PollEvents(*this);
+    _input.SetTouchSupported(_platform.TouchSupported());
+    _input.BeginFrame();
+    _scenes.ProcessPending();
+    RunStartPass();
+    RunUpdatePass();
+    _sequences.ResumeReady();
+    RunLateUpdatePass();
+    ProcessDestroys();
+    RunGuiPass();
+    _platform.GetRenderDevice().RenderFrame(*this);
+    _platform.Present();
+}
+
+SceneObject* Runtime::CreateObject(std::string name, SceneObject* parent) {
+    auto object = std::make_unique<SceneObject>(*this, std::move(name));
+    SceneObject* raw = object.get();
+    if (parent != nullptr) {
+        raw->_parent = parent;
+        raw->_scene = parent->_scene;
+        raw->_activeInHierarchy = parent->_activeInHierarchy;
+        parent->_children.push_back(std::move(object));
+    } else {
+        Scene& scene = _scenes.PlacementScene();
+        raw->_scene = &scene;
+        scene._roots.push_back(std::move(object));
+    }
+    return raw;
+}
+
+void Runtime::Destroy(SceneObject* object) {
+    if (object == nullptr || object->_destroyRequested) {
+        return;
+    }
+    object->_destroyRequested = true;
+    _destroyObjects.emplace_back(object);
+}
+
+void Runtime::Destroy(Component* component) {
+    if (component == nullptr || component->_destroyRequested) {
+        return;
+    }
+    component->_destroyRequested = true;
+    _destroyComponents.emplace_back(component);
+}
+
+void Runtime::SetPaused(bool paused) {
+    if (_application._paused == paused) {
+        return;
+    }
+    _application._paused = paused;
+    _trace.Emit("app", {{"paused", paused}});
+    const std::size_t count = _components.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* component = _components[i];
+        if (component != nullptr && component->_awake && component->IsActiveAndEnabled()) {
+            Invoke(*component, "OnApplicationPause",
+                   [paused](Component& c) { c.OnApplicationPause(paused); });
+        }
+    }
+}
+
+template <class Hook>
+void Runtime::Invoke(Component& component, const char* hookName, Hook&& hook) {
+    try {
+        hook(component);
+    } catch (const std::exception& error) {
+        LogError("Exception in {} of '{}': {}", hookName, component.Object().Name(), error.what());
+    } catch (...) {
+        LogError("Unknown exception in {} of '{}'", hookName, component.Object().Name());
+    }
+}
+
+void Runtime::OnComponentAdded(Component& component) {
+    component._registryIndex = static_cast<int>(_components.size());
+    _components.push_back(&component);
+    ++_liveComponents;
+    component.OnAttach();
+    if (_constructionDepth > 0) {
+        _pendingAwake.emplace_back(&component);
+    } else if (component.Object().ActiveInHierarchy()) {
+        AwakeComponent(component);
+    }
+}
+
+void Runtime::OnComponentActivated(Component& component) {
+    if (component._awake) {
+        return;
+    }
+    if (_constructionDepth > 0) {
+        _pendingAwake.emplace_back(&component);
+    } else {
+        AwakeComponent(component);
+    }
+}
+
+void Runtime::OnComponentDeactivated(Component& component) { _sequences.StopAllOf(&component); }
+
+void Runtime::AwakeComponent(Component& component) {
+    component._awake = true;
+    Invoke(component, "Awake", [](Component& c) { c.Awake(); });
+}
+
+Runtime::ConstructionScope::ConstructionScope(Runtime& runtime) : _runtime(runtime) {
+    ++_runtime._constructionDepth;
+}
+
+Runtime::ConstructionScope::~ConstructionScope() {
+    if (--_runtime._constructionDepth == 0) {
+        _runtime.FlushPendingAwake();
+    }
+}
+
+void Runtime::FlushPendingAwake() {
+    // Awake may build more objects; those join the queue and wake in the same flush.
+    for (std::size_t i = 0; i < _pendingAwake.size(); ++i) {
+        Component* component = _pendingAwake[i].Get();
+        if (component != nullptr && !component->_awake && component->Object().ActiveInHierarchy()) {
+            AwakeComponent(*component);
+        }
+    }
+    _pendingAwake.clear();
+}
+
+void Runtime::RunStartPass() {
+    const std::size_t count = _components.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* component = _components[i];
+        if (component != nullptr && component->_awake && !component->_started &&
+            component->IsActiveAndEnabled()) {
+            component->_started = true;
+            Invoke(*component, "Start", [](Component& c) { c.Start(); });
+        }
+    }
+}
+
+void Runtime::RunUpdatePass() {
+    const std::size_t count = _components.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* component = _components[i];
+        if (component != nullptr && component->_started && component->IsActiveAndEnabled()) {
+            Invoke(*component, "Update", [](Component& c) { c.Update(); });
+        }
+    }
+}
+
+void Runtime::RunLateUpdatePass() {
+    const std::size_t count = _components.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* component = _components[i];
+        if (component != nullptr && component->_started && component->IsActiveAndEnabled()) {
+            Invoke(*component, "LateUpdate", [](Component& c) { c.LateUpdate(); });
+        }
+    }
+}
+
+void Runtime::RunGuiPass() {
+    _gui->BeginFrame();
+    const std::size_t count = _components.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* component = _components[i];
+        if (component != nullptr && component->_awake && component->IsActiveAndEnabled()) {
+            Invoke(*component, "OnGUI", [](Component& c) { c.OnGUI(); });
+        }
+    }
+}
+
+void Runtime::FinalizeComponent(Component& component) {
+    if (component._registryIndex < 0) {
+        return;  // already finalized
+    }
+    if (component._awake) {
+        Invoke(component, "OnDestroy", [](Component& c) { c.OnDestroy(); });
+    }
+    _sequences.StopAllOf(&component);
+    component.OnDetach();
+    _components[static_cast<std::size_t>(component._registryIndex)] = nullptr;
+    component._registryIndex = -1;
+    --_liveComponents;
+}
+
+void Runtime::FinalizeTree(SceneObject& object) {
+    for (std::size_t i = 0; i < object._components.size(); ++i) {
+        FinalizeComponent(*object._components[i]);
+    }
+    for (std::size_t i = 0; i < object._children.size(); ++i) {
+        FinalizeTree(*object._children[i]);
+    }
+}
+
+void Runtime::ProcessDestroys() {
+    // OnDestroy may ask for more destruction; keep going until nothing is pending.
+    while (!_destroyComponents.empty() || !_destroyObjects.empty()) {
+        auto components = std::move(_destroyComponents);
+        _destroyComponents.clear();
+        for (const auto& handle : components) {
+            if (Component* component = handle.Get()) {
+                FinalizeComponent(*component);
+                std::unique_ptr<Component> owned = component->Object().ReleaseComponent(component);
+            }
+        }
+        auto objects = std::move(_destroyObjects);
+        _destroyObjects.clear();
+        for (const auto& handle : objects) {
+            if (SceneObject* object = handle.Get()) {
+                FinalizeTree(*object);
+                std::unique_ptr<SceneObject> owned = object->DetachFromOwner();
+            }
+        }
+    }
+    CompactRegistry();
+}
+
+void Runtime::DestroySceneObjects(Scene& scene) {
+    for (std::size_t i = 0; i < scene._roots.size(); ++i) {
+        FinalizeTree(*scene._roots[i]);
+    }
+    auto roots = std::move(scene._roots);
+    scene._roots.clear();
+    roots.clear();
+    CompactRegistry();
+}
+
+void Runtime::CompactRegistry() {
+    if (_liveComponents == _components.size()) {
+        return;
+    }
+    std::size_t write = 0;
+    for (std::size_t read = 0; read < _components.size(); ++read) {
+        if (Component* component = _components[read]) {
+            component->_registryIndex = static_cast<int>(write);
+            _components[write++] = component;
+        }
+    }
+    _components.resize(write);
+}
+
+}  // namespace Engine

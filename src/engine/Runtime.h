@@ -1,0 +1,143 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/Application.h"
+#include "engine/Handle.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Preferences.h"
+#include "engine/Random.h"
+#include "engine/Resources.h"
+#include "engine/SceneSystem.h"
+#include "engine/SequenceScheduler.h"
+#include "engine/Time.h"
+#include "engine/Trace.h"
+
+namespace Engine {
+
+class AudioSystem;
+class Component;
+class Gui;
+class Physics;
+class Platform;
+class SceneObject;
+
+struct RuntimeOptions {
+    std::filesystem::path dataPath;    // empty: Application::DefaultDataPath()
+    std::filesystem::path assetsPath;  // empty: Resources::DefaultAssetsRoot()
+    std::optional<std::uint64_t> seed; // empty: seeded from the system
+    bool echoLogToStderr = true;
+};
+
+// The engine: owns every subsystem and runs the frames. One runtime exists at a time; it is
+// reachable as Runtime::Instance() for code that has no scene object at hand (logging, tools).
+//
+// A frame, in order: platform events -> input -> pending scene loads and unloads -> Start and
+// Update of active components -> sequences -> LateUpdate -> deferred destroys -> OnGUI -> render
+// -> present.
+class Runtime {
+public:
+    explicit Runtime(Platform& platform, RuntimeOptions options = {});
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    static Runtime* Instance();
+
+    Platform& GetPlatform() { return _platform; }
+    Log& GetLog() { return _log; }
+    Trace& GetTrace() { return _trace; }
+    Time& GetTime() { return _time; }
+    const Time& GetTime() const { return _time; }
+    Random& GetRandom() { return _random; }
+    Input& GetInput() { return _input; }
+    SequenceScheduler& GetSequences() { return _sequences; }
+    SceneSystem& GetScenes() { return _scenes; }
+    Resources& GetResources() { return _resources; }
+    Application& GetApplication() { return _application; }
+    Preferences& GetPreferences() { return _preferences; }
+    Physics& GetPhysics() { return *_physics; }
+    Gui& GetGui() { return *_gui; }
+    AudioSystem& GetAudio() { return *_audio; }
+    glm::ivec2 ScreenSize() const;
+
+    // Runs one frame that lasted `realDelta` seconds.
+    void Step(double realDelta);
+
+    // A new object under `parent`, or at the top of the scene being built or the active scene.
+    SceneObject* CreateObject(std::string name, SceneObject* parent = nullptr);
+    // Destruction is deferred to the end of the frame; until then the target still works.
+    void Destroy(SceneObject* object);
+    void Destroy(Component* component);
+    // The app goes to the background (true) or comes back (false); every awake component of an
+    // active object hears OnApplicationPause.
+    void SetPaused(bool paused);
+
+    std::size_t LiveComponentCount() const { return _liveComponents; }
+
+    // While one lives, new components wait for their Awake until the outermost scope ends, so a
+    // template or scene builder can wire fields first.
+    class ConstructionScope {
+    public:
+        explicit ConstructionScope(Runtime& runtime);
+        ~ConstructionScope();
+        ConstructionScope(const ConstructionScope&) = delete;
+        ConstructionScope& operator=(const ConstructionScope&) = delete;
+
+    private:
+        Runtime& _runtime;
+    };
+
+    // Engine-internal hooks.
+    void OnComponentAdded(Component& component);
+    void OnComponentActivated(Component& component);
+    void OnComponentDeactivated(Component& component);
+    void DestroySceneObjects(Scene& scene);
+
+private:
+    template <class Hook>
+    void Invoke(Component& component, const char* hookName, Hook&& hook);
+    void AwakeComponent(Component& component);
+    void FlushPendingAwake();
+    void RunStartPass();
+    void RunUpdatePass();
+    void RunLateUpdatePass();
+    void RunGuiPass();
+    void ProcessDestroys();
+    void CompactRegistry();
+    void FinalizeTree(SceneObject& object);
+    void FinalizeComponent(Component& component);
+
+    Platform& _platform;
+    Runtime* _previousInstance = nullptr;
+    Log _log;
+    Trace _trace;
+    Time _time;
+    Random _random;
+    Input _input;
+    Application _application;
+    Preferences _preferences;
+    SequenceScheduler _sequences;
+    Resources _resources;
+    std::unique_ptr<Physics> _physics;
+    std::unique_ptr<Gui> _gui;
+    std::unique_ptr<AudioSystem> _audio;
+    SceneSystem _scenes;
+
+    std::vector<Component*> _components;  // every live component in creation order; null = gone
+    std::size_t _liveComponents = 0;
+    std::vector<Handle<Component>> _pendingAwake;
+    int _constructionDepth = 0;
+    std::vector<Handle<SceneObject>> _destroyObjects;
+    std::vector<Handle<Component>> _destroyComponents;
+};
+
+}  // namespace Engine

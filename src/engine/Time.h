@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+
+namespace Engine {
+
+// Frame clock. Delta times are capped so that one stalled frame (a 2 s hitch, a debugger stop)
+// advances the game by at most MAX_DELTA_TIME instead of teleporting everything.
+class Time {
+public:
+    static constexpr double MAX_DELTA_TIME = 1.0 / 3.0;
+
+    // Starts a new frame that lasted `realDelta` seconds of wall or virtual time.
+    void BeginFrame(double realDelta);
+
+    float DeltaTime() const { return static_cast<float>(_deltaTime); }
+    float UnscaledDeltaTime() const { return static_cast<float>(_unscaledDeltaTime); }
+    double TimeSinceStart() const { return _time; }
+    double UnscaledTime() const { return _unscaledTime; }
+    float TimeScale() const { return _timeScale; }
+    // A negative scale is meaningless; it is clamped to 0.
+    void SetTimeScale(float scale) { _timeScale = scale < 0.0f ? 0.0f : scale; }
+    std::int64_t FrameCount() const { return _frameCount; }
+
+private:
+    double _deltaTime = 0.0;
+    double _unscaledDeltaTime = 0.0;
+    double _time = 0.0;
+    double _unscaledTime = 0.0;
+    float _timeScale = 1.0f;
+    std::int64_t _frameCount = 0;
+};
+
+}  // namespace Engine

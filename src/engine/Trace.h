@@ -1,0 +1,39 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace Engine {
+
+// Structured events of what happens in a run (scene changes, game events). The headless runner
+// prints them as JSON lines and scripts wait on them. Emitting is cheap when nobody listens.
+class Trace {
+public:
+    using Listener = std::function<void(const nlohmann::json&)>;
+
+    bool IsEnabled() const { return !_listeners.empty(); }
+    // `fields` must be a JSON object; frame, time and event are added in front of it.
+    void Emit(const std::string& event, nlohmann::json fields = nlohmann::json::object());
+    int AddListener(Listener listener);
+    void RemoveListener(int id);
+
+    void SetClock(long long frame, double time) {
+        _frame = frame;
+        _time = time;
+    }
+
+private:
+    struct Entry {
+        int id;
+        Listener listener;
+    };
+    std::vector<Entry> _listeners;
+    int _nextId = 1;
+    long long _frame = 0;
+    double _time = 0.0;
+};
+
+}  // namespace Engine

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace Engine {
+
+// Colliders and ray casts.
+class Physics {};
+
+}  // namespace Engine

@@ -1,0 +1,7 @@
+#include "main/HeadlessRunner.h"
+
+namespace Glassfall {
+
+int RunCommandLine(int, char**) { return 0; }
+
+}  // namespace Glassfall

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace Glassfall {
+
+int RunCommandLine(int argc, char** argv);
+
+}  // namespace Glassfall

@@ -1,0 +1,3 @@
+#include "main/HeadlessRunner.h"
+
+int main(int argc, char** argv) { return Glassfall::RunCommandLine(argc, argv); }
