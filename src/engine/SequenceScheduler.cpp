@@ -9,6 +9,11 @@
 
 namespace Engine {
 
+namespace {
+// Clocks are sums of frame steps; 30 steps of 1/60 s must count as half a second.
+constexpr double TIME_EPSILON = 1e-9;
+}  // namespace
+
 SequenceScheduler::~SequenceScheduler() { StopAll(); }
 
 std::shared_ptr<SequenceState> SequenceScheduler::Start(Sequence sequence, Component* owner) {
@@ -84,9 +89,9 @@ bool SequenceScheduler::IsReady(const SequenceState& state) const {
         case SequenceWait::Kind::None: return true;
         case SequenceWait::Kind::NextFrame: return _time.FrameCount() > wait.frame;
         case SequenceWait::Kind::ScaledTime:
-            return _time.FrameCount() > wait.frame && _time.TimeSinceStart() >= wait.until;
+            return _time.FrameCount() > wait.frame && _time.TimeSinceStart() + TIME_EPSILON >= wait.until;
         case SequenceWait::Kind::UnscaledTime:
-            return _time.FrameCount() > wait.frame && _time.UnscaledTime() >= wait.until;
+            return _time.FrameCount() > wait.frame && _time.UnscaledTime() + TIME_EPSILON >= wait.until;
         case SequenceWait::Kind::Sequence:
             return wait.sequence == nullptr || wait.sequence->ended ||
                    wait.sequence->stopRequested;

@@ -2,11 +2,11 @@
 
 namespace Engine {
 
-void Trace::Emit(const std::string& event, nlohmann::json fields) {
+void Trace::Emit(const std::string& event, nlohmann::ordered_json fields) {
     if (_listeners.empty()) {
         return;
     }
-    nlohmann::json line = nlohmann::json::object();
+    nlohmann::ordered_json line = nlohmann::ordered_json::object();
     line["frame"] = _frame;
     line["time"] = _time;
     line["event"] = event;

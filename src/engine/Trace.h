@@ -12,11 +12,11 @@ namespace Engine {
 // prints them as JSON lines and scripts wait on them. Emitting is cheap when nobody listens.
 class Trace {
 public:
-    using Listener = std::function<void(const nlohmann::json&)>;
+    using Listener = std::function<void(const nlohmann::ordered_json&)>;
 
     bool IsEnabled() const { return !_listeners.empty(); }
     // `fields` must be a JSON object; frame, time and event are added in front of it.
-    void Emit(const std::string& event, nlohmann::json fields = nlohmann::json::object());
+    void Emit(const std::string& event, nlohmann::ordered_json fields = nlohmann::ordered_json::object());
     int AddListener(Listener listener);
     void RemoveListener(int id);
 

@@ -1,0 +1,74 @@
+#include "main/RunnerOptions.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include <CLI/CLI.hpp>
+
+namespace Glassfall {
+
+namespace {
+bool ParseScreen(const std::string& text, glm::ivec2& size) {
+    int width = 0;
+    int height = 0;
+    char x = 0;
+    char extra = 0;
+    if (std::sscanf(text.c_str(), "%d%c%d%c", &width, &x, &height, &extra) != 3 || x != 'x') {
+        return false;
+    }
+    if (width < 16 || height < 16 || width > 16384 || height > 16384) {
+        return false;
+    }
+    size = {width, height};
+    return true;
+}
+}  // namespace
+
+ParseOutcome ParseRunnerOptions(int argc, const char* const* argv, RunnerOptions& options,
+                                std::string& message) {
+    CLI::App app{"Glassfall: glass tiles over water. Without --headless it opens the game window."};
+    app.set_version_flag("--version", "glassfall 0.1");
+    std::string screen;
+    std::uint64_t seed = 0;
+    long long frames = 0;
+    app.add_flag("--headless", options.headless,
+                 "Run without a window on a virtual clock (tests, scripts, replays)");
+    app.add_option("--dt", options.dt, "Fixed frame step in seconds (default 1/60)")
+        ->check(CLI::Range(1e-6, 1.0));
+    auto* seedOption = app.add_option("--seed", seed, "Seed of the shared random generator");
+    app.add_option("--data-dir", options.dataDir, "Folder for saved data (default: XDG data home)");
+    app.add_option("--assets-dir", options.assetsDir, "Assets folder (default: beside the program)");
+    app.add_option("--screen", screen, "Screen size WxH in pixels (default 720x1280)");
+    auto* framesOption =
+        app.add_option("--frames", frames, "Stop after N frames")->check(CLI::PositiveNumber);
+    app.add_option("--script", options.scriptPath, "Input script to run")
+        ->check(CLI::ExistingFile);
+    app.add_flag("--trace", options.trace, "Print what happens as JSON lines on stdout");
+    app.add_option("--scene", options.scene, "Scene to open first (default: the app's first)");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        message = app.help();
+        return ParseOutcome::Help;
+    } catch (const CLI::CallForVersion&) {
+        message = "glassfall 0.1\n";
+        return ParseOutcome::Help;
+    } catch (const CLI::ParseError& error) {
+        message = error.what();
+        return ParseOutcome::Error;
+    }
+    if (!screen.empty() && !ParseScreen(screen, options.screen)) {
+        message = "--screen: expected WxH with sides from 16 to 16384, got '" + screen + "'";
+        return ParseOutcome::Error;
+    }
+    if (seedOption->count() > 0) {
+        options.seed = seed;
+    }
+    if (framesOption->count() > 0) {
+        options.frames = frames;
+    }
+    return ParseOutcome::Run;
+}
+
+}  // namespace Glassfall

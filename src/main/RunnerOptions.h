@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include <glm/glm.hpp>
+
+namespace Glassfall {
+
+struct RunnerOptions {
+    bool headless = false;
+    double dt = 1.0 / 60.0;
+    std::optional<std::uint64_t> seed;
+    std::filesystem::path dataDir;
+    std::filesystem::path assetsDir;
+    glm::ivec2 screen{720, 1280};
+    std::optional<long long> frames;
+    std::filesystem::path scriptPath;
+    bool trace = false;
+    std::string scene;
+};
+
+enum class ParseOutcome { Run, Help, Error };
+
+// Reads the command line. On Help, `message` holds the help text; on Error, the complaint.
+ParseOutcome ParseRunnerOptions(int argc, const char* const* argv, RunnerOptions& options,
+                                std::string& message);
+
+}  // namespace Glassfall
