@@ -8,8 +8,12 @@ namespace Engine {
 
 Component::~Component() = default;
 
-Transform& Component::GetTransform() const { return _object->GetTransform(); }
-Runtime& Component::GetRuntime() const { return _object->GetRuntime(); }
+Transform& Component::GetTransform() const {
+    return _object->GetTransform();
+}
+Runtime& Component::GetRuntime() const {
+    return _object->GetRuntime();
+}
 
 bool Component::IsActiveAndEnabled() const {
     return _enabled && _object != nullptr && _object->ActiveInHierarchy();

@@ -37,8 +37,7 @@ public:
         }
     }
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Handle(const Handle<U>& other) : Handle(other.Get()) {}
+    requires std::is_convertible_v<U*, T*> Handle(const Handle<U>& other) : Handle(other.Get()) {}
 
     T* Get() const { return (_anchor && _anchor->target != nullptr) ? _object : nullptr; }
     T* operator->() const { return Get(); }

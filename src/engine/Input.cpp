@@ -6,11 +6,16 @@ namespace Engine {
 
 const char* TouchPhaseName(TouchPhase phase) {
     switch (phase) {
-        case TouchPhase::Began: return "began";
-        case TouchPhase::Moved: return "moved";
-        case TouchPhase::Stationary: return "stationary";
-        case TouchPhase::Ended: return "ended";
-        case TouchPhase::Canceled: return "canceled";
+        case TouchPhase::Began:
+            return "began";
+        case TouchPhase::Moved:
+            return "moved";
+        case TouchPhase::Stationary:
+            return "stationary";
+        case TouchPhase::Ended:
+            return "ended";
+        case TouchPhase::Canceled:
+            return "canceled";
     }
     return "?";
 }
@@ -22,11 +27,18 @@ void Input::Push(const InputEvent& event) {
     }
     InputEvent mouse = event;
     switch (event.kind) {
-        case InputEvent::Kind::TouchDown: mouse.kind = InputEvent::Kind::MouseDown; break;
-        case InputEvent::Kind::TouchMove: mouse.kind = InputEvent::Kind::MouseMove; break;
+        case InputEvent::Kind::TouchDown:
+            mouse.kind = InputEvent::Kind::MouseDown;
+            break;
+        case InputEvent::Kind::TouchMove:
+            mouse.kind = InputEvent::Kind::MouseMove;
+            break;
         case InputEvent::Kind::TouchUp:
-        case InputEvent::Kind::TouchCancel: mouse.kind = InputEvent::Kind::MouseUp; break;
-        default: return;
+        case InputEvent::Kind::TouchCancel:
+            mouse.kind = InputEvent::Kind::MouseUp;
+            break;
+        default:
+            return;
     }
     _pending.push_back(mouse);
 }
@@ -83,11 +95,12 @@ bool Input::ApplyTouch(const InputEvent& event, std::vector<int>& changed) {
             }
             touch->deltaPosition += event.position - touch->position;
             touch->position = event.position;
-            touch->phase = event.kind == InputEvent::Kind::TouchUp ? TouchPhase::Ended
-                                                                   : TouchPhase::Canceled;
+            touch->phase =
+                event.kind == InputEvent::Kind::TouchUp ? TouchPhase::Ended : TouchPhase::Canceled;
             changed.push_back(event.id);
             return true;
-        default: return true;
+        default:
+            return true;
     }
 }
 
@@ -97,7 +110,9 @@ bool Input::ApplyMouse(const InputEvent& event, std::vector<int>& changed) {
     }
     ButtonState& button = _buttons[event.id];
     switch (event.kind) {
-        case InputEvent::Kind::MouseMove: _mousePosition = event.position; return true;
+        case InputEvent::Kind::MouseMove:
+            _mousePosition = event.position;
+            return true;
         case InputEvent::Kind::MouseDown:
             if (button.held) {
                 return true;
@@ -122,7 +137,8 @@ bool Input::ApplyMouse(const InputEvent& event, std::vector<int>& changed) {
             button.up = true;
             changed.push_back(event.id);
             return true;
-        default: return true;
+        default:
+            return true;
     }
 }
 

@@ -9,9 +9,12 @@ namespace Engine {
 
 const char* LogLevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "info";
 }
@@ -54,8 +57,9 @@ void WriteLog(LogLevel level, std::string_view text) {
 LogCapture::LogCapture() {
     if (Runtime* runtime = Runtime::Instance()) {
         _log = &runtime->GetLog();
-        _listenerId = _log->AddListener(
-            [this](LogLevel level, const std::string& text) { _lines.push_back({level, text}); });
+        _listenerId = _log->AddListener([this](LogLevel level, const std::string& text) {
+            _lines.push_back({level, text});
+        });
     }
 }
 
@@ -72,8 +76,8 @@ bool LogCapture::Contains(LogLevel level, std::string_view fragment) const {
 }
 
 int LogCapture::Count(LogLevel level) const {
-    return static_cast<int>(
-        std::count_if(_lines.begin(), _lines.end(), [&](const Line& l) { return l.level == level; }));
+    return static_cast<int>(std::count_if(_lines.begin(), _lines.end(),
+                                          [&](const Line& l) { return l.level == level; }));
 }
 
 }  // namespace Engine

@@ -14,7 +14,9 @@ constexpr float DEG_TO_RAD = PI / 180.0f;
 constexpr float RAD_TO_DEG = 180.0f / PI;
 
 glm::quat Euler(const glm::vec3& degrees);
-inline glm::quat Euler(float x, float y, float z) { return Euler(glm::vec3(x, y, z)); }
+inline glm::quat Euler(float x, float y, float z) {
+    return Euler(glm::vec3(x, y, z));
+}
 // Euler angles in degrees, each in [0, 360), such that Euler(ToEuler(q)) rotates like q.
 glm::vec3 ToEuler(const glm::quat& rotation);
 // The rotation that turns +z to `forward` and +y as close to `up` as it can.

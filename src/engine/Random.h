@@ -15,7 +15,8 @@ public:
     std::uint32_t NextUInt();
     // Uniform in [0, 1], both ends included.
     float Value();
-    // Uniform integer in [minInclusive, maxExclusive); returns minInclusive when the range is empty.
+    // Uniform integer in [minInclusive, maxExclusive); returns minInclusive when the range is
+    // empty.
     int Range(int minInclusive, int maxExclusive);
     // Uniform float in [minInclusive, maxInclusive].
     float Range(float minInclusive, float maxInclusive);

@@ -28,7 +28,9 @@ std::filesystem::path OrDefault(const std::filesystem::path& path,
 }
 }  // namespace
 
-Runtime* Runtime::Instance() { return s_instance; }
+Runtime* Runtime::Instance() {
+    return s_instance;
+}
 
 Runtime::Runtime(Platform& platform, RuntimeOptions options)
     : _platform(platform),
@@ -56,7 +58,9 @@ Runtime::~Runtime() {
     s_instance = _previousInstance;
 }
 
-glm::ivec2 Runtime::ScreenSize() const { return _platform.ScreenSize(); }
+glm::ivec2 Runtime::ScreenSize() const {
+    return _platform.ScreenSize();
+}
 
 void Runtime::Step(double realDelta) {
     _time.BeginFrame(realDelta);
@@ -157,7 +161,9 @@ void Runtime::OnComponentActivated(Component& component) {
     }
 }
 
-void Runtime::OnComponentDeactivated(Component& component) { _sequences.StopAllOf(&component); }
+void Runtime::OnComponentDeactivated(Component& component) {
+    _sequences.StopAllOf(&component);
+}
 
 void Runtime::AwakeComponent(Component& component) {
     component._awake = true;

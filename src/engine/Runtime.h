@@ -31,9 +31,9 @@ class Platform;
 class SceneObject;
 
 struct RuntimeOptions {
-    std::filesystem::path dataPath;    // empty: Application::DefaultDataPath()
-    std::filesystem::path assetsPath;  // empty: Resources::DefaultAssetsRoot()
-    std::optional<std::uint64_t> seed; // empty: seeded from the system
+    std::filesystem::path dataPath;     // empty: Application::DefaultDataPath()
+    std::filesystem::path assetsPath;   // empty: Resources::DefaultAssetsRoot()
+    std::optional<std::uint64_t> seed;  // empty: seeded from the system
     bool echoLogToStderr = true;
 };
 

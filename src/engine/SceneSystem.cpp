@@ -19,7 +19,9 @@ void SceneSystem::RegisterBuilder(const std::string& name, Builder builder) {
     _builders[name] = std::move(builder);
 }
 
-bool SceneSystem::HasBuilder(const std::string& name) const { return _builders.contains(name); }
+bool SceneSystem::HasBuilder(const std::string& name) const {
+    return _builders.contains(name);
+}
 
 AsyncOperation SceneSystem::LoadAdditiveAsync(const std::string& name) {
     if (!HasBuilder(name)) {

@@ -58,7 +58,9 @@ SequenceAwaiter WaitFor(SequenceState& self, const std::shared_ptr<SequenceState
 }
 }  // namespace
 
-SequenceAwaiter SequencePromise::await_transform(NextFrame) { return NextFrameWait(*this); }
+SequenceAwaiter SequencePromise::await_transform(NextFrame) {
+    return NextFrameWait(*this);
+}
 
 SequenceAwaiter SequencePromise::await_transform(Seconds wait) {
     return TimedWait(*this, SequenceWait::Kind::ScaledTime, wait.seconds);

@@ -14,7 +14,9 @@ namespace {
 constexpr double TIME_EPSILON = 1e-9;
 }  // namespace
 
-SequenceScheduler::~SequenceScheduler() { StopAll(); }
+SequenceScheduler::~SequenceScheduler() {
+    StopAll();
+}
 
 std::shared_ptr<SequenceState> SequenceScheduler::Start(Sequence sequence, Component* owner) {
     auto state = std::make_shared<SequenceState>();
@@ -86,16 +88,20 @@ void SequenceScheduler::ResumeReady() {
 bool SequenceScheduler::IsReady(const SequenceState& state) const {
     const SequenceWait& wait = state.wait;
     switch (wait.kind) {
-        case SequenceWait::Kind::None: return true;
-        case SequenceWait::Kind::NextFrame: return _time.FrameCount() > wait.frame;
+        case SequenceWait::Kind::None:
+            return true;
+        case SequenceWait::Kind::NextFrame:
+            return _time.FrameCount() > wait.frame;
         case SequenceWait::Kind::ScaledTime:
-            return _time.FrameCount() > wait.frame && _time.TimeSinceStart() + TIME_EPSILON >= wait.until;
+            return _time.FrameCount() > wait.frame &&
+                   _time.TimeSinceStart() + TIME_EPSILON >= wait.until;
         case SequenceWait::Kind::UnscaledTime:
-            return _time.FrameCount() > wait.frame && _time.UnscaledTime() + TIME_EPSILON >= wait.until;
+            return _time.FrameCount() > wait.frame &&
+                   _time.UnscaledTime() + TIME_EPSILON >= wait.until;
         case SequenceWait::Kind::Sequence:
-            return wait.sequence == nullptr || wait.sequence->ended ||
-                   wait.sequence->stopRequested;
-        case SequenceWait::Kind::Operation: return wait.operation.IsDone();
+            return wait.sequence == nullptr || wait.sequence->ended || wait.sequence->stopRequested;
+        case SequenceWait::Kind::Operation:
+            return wait.operation.IsDone();
         case SequenceWait::Kind::Condition:
             try {
                 return wait.condition();
@@ -119,7 +125,8 @@ void SequenceScheduler::Resume(const std::shared_ptr<SequenceState>& state) {
         try {
             std::rethrow_exception(promise.exception);
         } catch (const std::exception& error) {
-            const char* owner = state->owner != nullptr ? state->owner->Object().Name().c_str() : "";
+            const char* owner =
+                state->owner != nullptr ? state->owner->Object().Name().c_str() : "";
             LogError("Exception in a sequence on '{}': {}", owner, error.what());
         } catch (...) {
             LogError("Unknown exception in a sequence");

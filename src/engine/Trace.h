@@ -16,7 +16,8 @@ public:
 
     bool IsEnabled() const { return !_listeners.empty(); }
     // `fields` must be a JSON object; frame, time and event are added in front of it.
-    void Emit(const std::string& event, nlohmann::ordered_json fields = nlohmann::ordered_json::object());
+    void Emit(const std::string& event,
+              nlohmann::ordered_json fields = nlohmann::ordered_json::object());
     int AddListener(Listener listener);
     void RemoveListener(int id);
 

@@ -12,7 +12,9 @@ Transform* Transform::Parent() const {
     return parent != nullptr ? &parent->GetTransform() : nullptr;
 }
 
-glm::vec3 Transform::LocalEulerAngles() const { return Math::ToEuler(_localRotation); }
+glm::vec3 Transform::LocalEulerAngles() const {
+    return Math::ToEuler(_localRotation);
+}
 void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
     _localRotation = Math::Euler(degrees);
 }
@@ -28,7 +30,9 @@ glm::mat4 Transform::LocalToWorldMatrix() const {
     return parent != nullptr ? parent->LocalToWorldMatrix() * LocalMatrix() : LocalMatrix();
 }
 
-glm::mat4 Transform::WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
+glm::mat4 Transform::WorldToLocalMatrix() const {
+    return glm::inverse(LocalToWorldMatrix());
+}
 
 glm::vec3 Transform::Position() const {
     const Transform* parent = Parent();
@@ -37,7 +41,8 @@ glm::vec3 Transform::Position() const {
 
 void Transform::SetPosition(const glm::vec3& worldPosition) {
     const Transform* parent = Parent();
-    _localPosition = parent != nullptr ? parent->InverseTransformPoint(worldPosition) : worldPosition;
+    _localPosition =
+        parent != nullptr ? parent->InverseTransformPoint(worldPosition) : worldPosition;
 }
 
 glm::quat Transform::Rotation() const {
@@ -51,8 +56,12 @@ void Transform::SetRotation(const glm::quat& worldRotation) {
         parent != nullptr ? glm::inverse(parent->Rotation()) * worldRotation : worldRotation;
 }
 
-glm::vec3 Transform::EulerAngles() const { return Math::ToEuler(Rotation()); }
-void Transform::SetEulerAngles(const glm::vec3& degrees) { SetRotation(Math::Euler(degrees)); }
+glm::vec3 Transform::EulerAngles() const {
+    return Math::ToEuler(Rotation());
+}
+void Transform::SetEulerAngles(const glm::vec3& degrees) {
+    SetRotation(Math::Euler(degrees));
+}
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& localPoint) const {
     return glm::vec3(LocalToWorldMatrix() * glm::vec4(localPoint, 1.0f));
@@ -66,9 +75,15 @@ glm::vec3 Transform::TransformDirection(const glm::vec3& localDirection) const {
     return Rotation() * localDirection;
 }
 
-glm::vec3 Transform::Forward() const { return Rotation() * glm::vec3(0, 0, 1); }
-glm::vec3 Transform::Up() const { return Rotation() * glm::vec3(0, 1, 0); }
-glm::vec3 Transform::Right() const { return Rotation() * glm::vec3(1, 0, 0); }
+glm::vec3 Transform::Forward() const {
+    return Rotation() * glm::vec3(0, 0, 1);
+}
+glm::vec3 Transform::Up() const {
+    return Rotation() * glm::vec3(0, 1, 0);
+}
+glm::vec3 Transform::Right() const {
+    return Rotation() * glm::vec3(1, 0, 0);
+}
 
 void Transform::LookAt(const glm::vec3& worldTarget, const glm::vec3& worldUp) {
     SetRotation(Math::LookRotation(worldTarget - Position(), worldUp));

@@ -4,8 +4,12 @@
 
 namespace Glassfall {
 
-void RegisterAppScenes(Engine::Runtime& runtime) { RegisterEngineTestScene(runtime); }
+void RegisterAppScenes(Engine::Runtime& runtime) {
+    RegisterEngineTestScene(runtime);
+}
 
-const char* FirstSceneName() { return ENGINE_TEST_SCENE; }
+const char* FirstSceneName() {
+    return ENGINE_TEST_SCENE;
+}
 
 }  // namespace Glassfall

@@ -70,9 +70,14 @@ int RunCommandLine(int argc, char** argv) {
     RunnerOptions options;
     std::string message;
     switch (ParseRunnerOptions(argc, argv, options, message)) {
-        case ParseOutcome::Help: std::cout << message; return EXIT_OK;
-        case ParseOutcome::Error: std::cerr << "glassfall: " << message << '\n'; return EXIT_USAGE;
-        case ParseOutcome::Run: break;
+        case ParseOutcome::Help:
+            std::cout << message;
+            return EXIT_OK;
+        case ParseOutcome::Error:
+            std::cerr << "glassfall: " << message << '\n';
+            return EXIT_USAGE;
+        case ParseOutcome::Run:
+            break;
     }
     std::optional<RunnerScript> script;
     if (!options.scriptPath.empty()) {

@@ -37,12 +37,12 @@ ParseOutcome ParseRunnerOptions(int argc, const char* const* argv, RunnerOptions
         ->check(CLI::Range(1e-6, 1.0));
     auto* seedOption = app.add_option("--seed", seed, "Seed of the shared random generator");
     app.add_option("--data-dir", options.dataDir, "Folder for saved data (default: XDG data home)");
-    app.add_option("--assets-dir", options.assetsDir, "Assets folder (default: beside the program)");
+    app.add_option("--assets-dir", options.assetsDir,
+                   "Assets folder (default: beside the program)");
     app.add_option("--screen", screen, "Screen size WxH in pixels (default 720x1280)");
     auto* framesOption =
         app.add_option("--frames", frames, "Stop after N frames")->check(CLI::PositiveNumber);
-    app.add_option("--script", options.scriptPath, "Input script to run")
-        ->check(CLI::ExistingFile);
+    app.add_option("--script", options.scriptPath, "Input script to run")->check(CLI::ExistingFile);
     app.add_flag("--trace", options.trace, "Print what happens as JSON lines on stdout");
     app.add_option("--scene", options.scene, "Scene to open first (default: the app's first)");
 

@@ -156,8 +156,7 @@ bool EventMatches(const nlohmann::ordered_json& event, const ScriptCommand& wait
         if (field == event.end()) {
             return false;
         }
-        const std::string actual =
-            field->is_string() ? field->get<std::string>() : field->dump();
+        const std::string actual = field->is_string() ? field->get<std::string>() : field->dump();
         if (actual != expected) {
             return false;
         }

@@ -28,12 +28,15 @@ void ScriptPlayer::QueueTouch(int kind, float x, float y) {
 
 bool ScriptPlayer::BlockIsOver() const {
     switch (_block) {
-        case Block::None: return true;
+        case Block::None:
+            return true;
         case Block::Frames:
-        case Block::TapUp: return _framesLeft <= 0;
+        case Block::TapUp:
+            return _framesLeft <= 0;
         case Block::Seconds:
             return _runtime.GetTime().UnscaledTime() + TIME_EPSILON >= _until;
-        case Block::Event: return _eventSeen;
+        case Block::Event:
+            return _eventSeen;
     }
     return true;
 }
@@ -91,9 +94,14 @@ ScriptPlayer::Status ScriptPlayer::Advance() {
                 _block = Block::TapUp;
                 _framesLeft = 1;
                 break;
-            case Kind::Pause: _platform.QueuePause(true); break;
-            case Kind::Resume: _platform.QueuePause(false); break;
-            case Kind::Quit: return Status::Quit;
+            case Kind::Pause:
+                _platform.QueuePause(true);
+                break;
+            case Kind::Resume:
+                _platform.QueuePause(false);
+                break;
+            case Kind::Quit:
+                return Status::Quit;
         }
         if (_block != Block::None) {
             _blocking = &command;

@@ -1,3 +1,5 @@
 #include "main/HeadlessRunner.h"
 
-int main(int argc, char** argv) { return Glassfall::RunCommandLine(argc, argv); }
+int main(int argc, char** argv) {
+    return Glassfall::RunCommandLine(argc, argv);
+}

@@ -40,8 +40,8 @@ TEST_F(PreferencesTest, ADamagedFileIsKeptAsideAndTheStoreStartsEmpty) {
 
 TEST_F(PreferencesTest, TheRuntimeStoreLivesInTheDataFolder) {
     Rt().GetPreferences().Set("k", "v");
-    EXPECT_TRUE(std::filesystem::exists(Rt().GetApplication().PersistentDataPath() /
-                                        "EnginePrefs.json"));
+    EXPECT_TRUE(
+        std::filesystem::exists(Rt().GetApplication().PersistentDataPath() / "EnginePrefs.json"));
 }
 
 TEST(FileUtilTest, AtomicWriteReplacesOrLeavesTheOldFile) {

@@ -33,6 +33,8 @@ RuntimeTest::RuntimeTest() {
     _scene = &_runtime->GetScenes().CreateScene("Main");
 }
 
-RuntimeTest::~RuntimeTest() { _runtime.reset(); }
+RuntimeTest::~RuntimeTest() {
+    _runtime.reset();
+}
 
 }  // namespace Testing

@@ -53,7 +53,8 @@ TEST_F(SequenceTest, RunsSynchronouslyToItsFirstWaitThenAfterUpdate) {
     EXPECT_TRUE(handle.IsRunning());
     Step();
     Step();
-    EXPECT_EQ(journal, (std::vector<std::string>{"step 1", "Update", "step 2", "Update", "step 3"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"step 1", "Update", "step 2", "Update", "step 3"}));
     EXPECT_FALSE(handle.IsRunning());
     EXPECT_TRUE(handle.IsEnded());
 }
