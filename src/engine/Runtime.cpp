@@ -224,7 +224,7 @@ void Runtime::RunLateUpdatePass() {
 }
 
 void Runtime::RunGuiPass() {
-    _gui->BeginFrame();
+    _gui->BeginFrame(_input);
     const std::size_t count = _components.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* component = _components[i];

@@ -96,8 +96,9 @@ int RunCommandLine(int argc, char** argv) {
         }
     }
     if (!options.headless) {
-        std::cerr << "glassfall: no window backend in this build yet; running headless "
-                     "(pass --headless to silence this note)\n";
+        std::cerr << "glassfall: no window backend in this build yet; running headless with the "
+                     "trace on (pass --headless to choose the options yourself)\n";
+        options.trace = true;
     }
     return RunHeadless(options, script ? &*script : nullptr, std::cout);
 }
