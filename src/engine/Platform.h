@@ -24,6 +24,9 @@ public:
     virtual AudioDevice& GetAudioDevice() = 0;
     // Shows the finished frame.
     virtual void Present() {}
+    // One vibration of the device: `milliseconds` long, or its default length when 0. Devices
+    // without a vibrator ignore it.
+    virtual void Vibrate(int milliseconds) { (void)milliseconds; }
 };
 
 }  // namespace Engine

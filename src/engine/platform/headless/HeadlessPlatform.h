@@ -28,6 +28,9 @@ public:
     void QueueInput(const InputEvent& event) { _events.push_back({false, false, event}); }
     void QueuePause(bool paused) { _events.push_back({true, paused, {}}); }
     const NullRenderDevice& Render() const { return _render; }
+    // Records each vibration so tests can read what the device was asked for.
+    void Vibrate(int milliseconds) override { _vibrations.push_back(milliseconds); }
+    const std::vector<int>& Vibrations() const { return _vibrations; }
 
 private:
     struct Queued {
@@ -38,6 +41,7 @@ private:
     glm::ivec2 _screenSize;
     bool _touchSupported;
     std::vector<Queued> _events;
+    std::vector<int> _vibrations;
     NullRenderDevice _render;
     NullAudioDevice _audio;
 };
