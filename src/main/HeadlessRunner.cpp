@@ -58,7 +58,8 @@ int RunHeadless(const RunnerOptions& options, const RunnerScript* script, std::o
             break;
         }
         // The frame after the last command has delivered its input; the run is complete.
-        if (script != nullptr && scriptStatus == ScriptPlayer::Status::Finished) {
+        if (script != nullptr && scriptStatus == ScriptPlayer::Status::Finished &&
+            player.IsFinished()) {
             break;
         }
     }

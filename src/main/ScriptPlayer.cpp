@@ -15,7 +15,7 @@ ScriptPlayer::ScriptPlayer(const RunnerScript& script, Engine::Runtime& runtime,
     : _script(script), _runtime(runtime), _platform(platform) {}
 
 bool ScriptPlayer::IsFinished() const {
-    return _block == Block::None && _next >= _script.Commands().size();
+    return _block == Block::None && _pendingTapUp == nullptr && _next >= _script.Commands().size();
 }
 
 void ScriptPlayer::QueueTouch(int kind, float x, float y) {
@@ -31,7 +31,6 @@ bool ScriptPlayer::BlockIsOver() const {
         case Block::None:
             return true;
         case Block::Frames:
-        case Block::TapUp:
             return _framesLeft <= 0;
         case Block::Seconds:
             return _runtime.GetTime().UnscaledTime() + TIME_EPSILON >= _until;
@@ -42,15 +41,18 @@ bool ScriptPlayer::BlockIsOver() const {
 }
 
 void ScriptPlayer::EndBlock() {
-    if (_block == Block::TapUp) {
-        QueueTouch(static_cast<int>(Engine::InputEvent::Kind::TouchUp), _blocking->x, _blocking->y);
-    }
     _block = Block::None;
     _blocking = nullptr;
 }
 
 ScriptPlayer::Status ScriptPlayer::Advance() {
     using Kind = ScriptCommand::Kind;
+    if (_pendingTapUp != nullptr) {
+        QueueTouch(static_cast<int>(Engine::InputEvent::Kind::TouchUp), _pendingTapUp->x,
+                   _pendingTapUp->y);
+        _pendingTapUp = nullptr;
+        _tapUpQueued = true;
+    }
     for (;;) {
         if (_block != Block::None) {
             if (!BlockIsOver()) {
@@ -61,7 +63,17 @@ ScriptPlayer::Status ScriptPlayer::Advance() {
         if (_next >= _script.Commands().size()) {
             return Status::Finished;
         }
-        const ScriptCommand& command = _script.Commands()[_next++];
+        const ScriptCommand& command = _script.Commands()[_next];
+        const bool isInput = command.kind == Kind::Down || command.kind == Kind::Move ||
+                             command.kind == Kind::Up || command.kind == Kind::Tap;
+        if (isInput && (_pendingTapUp != nullptr || _tapUpQueued)) {
+            // The last tap's finger is still down, or lifts in the coming frame: touch again
+            // once it is up.
+            _block = Block::Frames;
+            _framesLeft = 1;
+            return Status::Blocked;
+        }
+        ++_next;
         switch (command.kind) {
             case Kind::WaitFrames:
                 _block = Block::Frames;
@@ -91,8 +103,7 @@ ScriptPlayer::Status ScriptPlayer::Advance() {
                 // Down in the coming frame, up in the one after.
                 QueueTouch(static_cast<int>(Engine::InputEvent::Kind::TouchDown), command.x,
                            command.y);
-                _block = Block::TapUp;
-                _framesLeft = 1;
+                _pendingTapUp = &command;
                 break;
             case Kind::Pause:
                 _platform.QueuePause(true);
@@ -110,7 +121,8 @@ ScriptPlayer::Status ScriptPlayer::Advance() {
 }
 
 void ScriptPlayer::AfterFrame() {
-    if (_block == Block::Frames || _block == Block::TapUp) {
+    _tapUpQueued = false;
+    if (_block == Block::Frames) {
         --_framesLeft;
     }
 }

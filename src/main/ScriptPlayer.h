@@ -30,7 +30,7 @@ public:
     bool IsFinished() const;
 
 private:
-    enum class Block { None, Frames, Seconds, Event, TapUp };
+    enum class Block { None, Frames, Seconds, Event };
     bool BlockIsOver() const;
     void EndBlock();
     void QueueTouch(int kind, float x, float y);
@@ -44,6 +44,10 @@ private:
     long long _framesLeft = 0;
     double _until = 0.0;
     bool _eventSeen = false;
+    // A tap's finger lifts at the start of the next stretch, so a wait right after the tap
+    // already sees what the tap's first frame emits.
+    const ScriptCommand* _pendingTapUp = nullptr;
+    bool _tapUpQueued = false;  // the lift goes out in the coming frame
 };
 
 }  // namespace Glassfall

@@ -146,6 +146,23 @@ TEST(HeadlessRunnerTest, ScriptedTapAndWaitsProduceATraceOfJsonLines) {
     EXPECT_EQ(last["frame"], 61);
 }
 
+TEST(HeadlessRunnerTest, TapsReachTheUiAndTheWorldThroughTheCamera) {
+    Testing::TempDir temp;
+    // The button sits in the top-left corner; the crate fills the middle of the view. Taps in a
+    // row each lift before the next one lands, and a wait right after a tap sees its first frame.
+    const RunResult result = RunScript(
+        "tap 100 60\ntap 100 60\nwait-event click name=Button\ntap 360 640\n"
+        "wait-event hit object=Crate\ntap 20 1200\nwait-event miss\n",
+        temp, 60);
+    EXPECT_EQ(result.status, EXIT_OK);
+    int clicks = 0;
+    for (const auto& event : result.events) {
+        clicks += event["event"] == "click" ? 1 : 0;
+        EXPECT_NE(event["event"], "log") << event.dump();
+    }
+    EXPECT_EQ(clicks, 2);
+}
+
 TEST(HeadlessRunnerTest, AWaitThatNeverEndsRunsOutOfFrames) {
     Testing::TempDir temp;
     EXPECT_EQ(RunScript("wait-event never\n", temp, 30).status, EXIT_FRAMES_EXHAUSTED);
