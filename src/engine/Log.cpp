@@ -24,25 +24,9 @@ void Log::Write(LogLevel level, std::string_view text) {
         std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level), static_cast<int>(text.size()),
                      text.data());
     }
-    if (_listeners.empty()) {
-        return;
+    if (!_listeners.Empty()) {
+        _listeners.Invoke(level, std::string(text));
     }
-    const std::string line(text);
-    // A listener may add or remove listeners; walk a copy.
-    const auto listeners = _listeners;
-    for (const Entry& entry : listeners) {
-        entry.listener(level, line);
-    }
-}
-
-int Log::AddListener(Listener listener) {
-    const int id = _nextId++;
-    _listeners.push_back({id, std::move(listener)});
-    return id;
-}
-
-void Log::RemoveListener(int id) {
-    std::erase_if(_listeners, [id](const Entry& entry) { return entry.id == id; });
 }
 
 void WriteLog(LogLevel level, std::string_view text) {

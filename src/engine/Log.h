@@ -7,6 +7,8 @@
 
 #include <fmt/format.h>
 
+#include "engine/ListenerList.h"
+
 namespace Engine {
 
 enum class LogLevel { Info, Warning, Error };
@@ -20,18 +22,13 @@ public:
     using Listener = std::function<void(LogLevel, const std::string&)>;
 
     void Write(LogLevel level, std::string_view text);
-    int AddListener(Listener listener);
-    void RemoveListener(int id);
+    int AddListener(Listener listener) { return _listeners.Add(std::move(listener)); }
+    void RemoveListener(int id) { _listeners.Remove(id); }
     void SetEchoToStderr(bool echo) { _echo = echo; }
     bool EchoesToStderr() const { return _echo; }
 
 private:
-    struct Entry {
-        int id;
-        Listener listener;
-    };
-    std::vector<Entry> _listeners;
-    int _nextId = 1;
+    ListenerList<LogLevel, const std::string&> _listeners;
     bool _echo = true;
 };
 

@@ -3,7 +3,7 @@
 namespace Engine {
 
 void Trace::Emit(const std::string& event, nlohmann::ordered_json fields) {
-    if (_listeners.empty()) {
+    if (_listeners.Empty()) {
         return;
     }
     nlohmann::ordered_json line = nlohmann::ordered_json::object();
@@ -15,20 +15,7 @@ void Trace::Emit(const std::string& event, nlohmann::ordered_json fields) {
             line[key] = std::move(value);
         }
     }
-    const auto listeners = _listeners;
-    for (const Entry& entry : listeners) {
-        entry.listener(line);
-    }
-}
-
-int Trace::AddListener(Listener listener) {
-    const int id = _nextId++;
-    _listeners.push_back({id, std::move(listener)});
-    return id;
-}
-
-void Trace::RemoveListener(int id) {
-    std::erase_if(_listeners, [id](const Entry& entry) { return entry.id == id; });
+    _listeners.Invoke(line);
 }
 
 }  // namespace Engine

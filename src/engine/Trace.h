@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/ListenerList.h"
+
 namespace Engine {
 
 // Structured events of what happens in a run (scene changes, game events). The headless runner
@@ -14,12 +16,12 @@ class Trace {
 public:
     using Listener = std::function<void(const nlohmann::ordered_json&)>;
 
-    bool IsEnabled() const { return !_listeners.empty(); }
+    bool IsEnabled() const { return !_listeners.Empty(); }
     // `fields` must be a JSON object; frame, time and event are added in front of it.
     void Emit(const std::string& event,
               nlohmann::ordered_json fields = nlohmann::ordered_json::object());
-    int AddListener(Listener listener);
-    void RemoveListener(int id);
+    int AddListener(Listener listener) { return _listeners.Add(std::move(listener)); }
+    void RemoveListener(int id) { _listeners.Remove(id); }
 
     void SetClock(long long frame, double time) {
         _frame = frame;
@@ -27,12 +29,7 @@ public:
     }
 
 private:
-    struct Entry {
-        int id;
-        Listener listener;
-    };
-    std::vector<Entry> _listeners;
-    int _nextId = 1;
+    ListenerList<const nlohmann::ordered_json&> _listeners;
     long long _frame = 0;
     double _time = 0.0;
 };

@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/ListenerList.h"
+
 namespace Engine {
 
 // A list of callbacks a UI element fires (a button's click). Listeners may add or remove
@@ -15,22 +17,15 @@ public:
 
     // Returns the id for RemoveListener; 0 (and a warning) for an empty function.
     int AddListener(Listener listener);
-    void RemoveListener(int id);
-    void RemoveAllListeners();
+    void RemoveListener(int id) { _listeners.Remove(id); }
+    void RemoveAllListeners() { _listeners.Clear(); }
     // Calls every listener in the order added. An exception from one is logged and the rest
     // still run.
     void Invoke();
-    std::size_t ListenerCount() const { return _listeners.size(); }
+    std::size_t ListenerCount() const { return _listeners.Count(); }
 
 private:
-    struct Entry {
-        int id;
-        std::shared_ptr<Listener> listener;
-    };
-    bool IsListening(int id) const;
-
-    std::vector<Entry> _listeners;
-    int _nextId = 1;
+    ListenerList<> _listeners;
 };
 
 }  // namespace Engine
