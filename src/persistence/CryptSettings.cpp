@@ -9,7 +9,11 @@
 
 namespace Quill::Tarn::Engine {
 
-std::string_view BuildSecretKey() { return GLASSFALL_SECRET_KEY; }
-std::string_view BuildKeyBase() { return GLASSFALL_KEY_BASE; }
+std::string_view BuildSecretKey() {
+    return GLASSFALL_SECRET_KEY;
+}
+std::string_view BuildKeyBase() {
+    return GLASSFALL_KEY_BASE;
+}
 
 }  // namespace Quill::Tarn::Engine
