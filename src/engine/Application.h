@@ -15,14 +15,23 @@ public:
     // $XDG_DATA_HOME/glassfall, else ~/.local/share/glassfall, else ./glassfall-data.
     static std::filesystem::path DefaultDataPath();
 
-    void Quit() { _quitRequested = true; }
+    // Ends the run after the current frame; a non-zero code reports a failure (an authoring error
+    // found at start-up, say) to whoever runs the program.
+    void Quit(int exitCode = 0) {
+        _quitRequested = true;
+        if (_exitCode == 0) {
+            _exitCode = exitCode;
+        }
+    }
     bool IsQuitRequested() const { return _quitRequested; }
+    int ExitCode() const { return _exitCode; }
     bool IsPaused() const { return _paused; }
 
 private:
     friend class Runtime;
     std::filesystem::path _dataPath;
     bool _quitRequested = false;
+    int _exitCode = 0;
     bool _paused = false;
 };
 

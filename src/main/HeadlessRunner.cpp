@@ -55,6 +55,7 @@ int RunHeadless(const RunnerOptions& options, const RunnerScript* script, std::o
         runtime.Step(options.dt);
         player.AfterFrame();
         if (runtime.GetApplication().IsQuitRequested()) {
+            status = runtime.GetApplication().ExitCode();
             break;
         }
         // The frame after the last command has delivered its input; the run is complete.

@@ -1,0 +1,101 @@
+#include "game/app/SoundManager.h"
+
+#include "engine/Log.h"
+#include "engine/audio/AudioClip.h"
+#include "kiln/sound/SoundManager.h"
+
+namespace Project {
+
+namespace {
+
+std::unique_ptr<SoundManager>& Storage() {
+    static std::unique_ptr<SoundManager> instance;
+    return instance;
+}
+
+// Sound is a service: a missing manager (a scene opened without the persistent root) makes the
+// game silent with one line in the log, never a crash.
+Kiln::SoundManager* Pool() {
+    Kiln::SoundManager* pool = Kiln::SoundManager::Instance();
+    if (pool == nullptr) {
+        Engine::LogWarning("No sound manager is initialised; the sound is skipped");
+    }
+    return pool;
+}
+
+}  // namespace
+
+SoundManager& SoundManager::Instance() {
+    std::unique_ptr<SoundManager>& instance = Storage();
+    if (instance == nullptr) {
+        instance = std::make_unique<SoundManager>();
+    }
+    return *instance;
+}
+
+void SoundManager::DestroyInstance() {
+    Storage().reset();
+}
+
+std::shared_ptr<Engine::AudioClip> SoundManager::PreloadSe(SoundId id) {
+    Kiln::SoundManager* pool = Pool();
+    if (pool == nullptr) {
+        return nullptr;
+    }
+    return pool->Preload(static_cast<int>(SoundCategory::Se), static_cast<int>(id));
+}
+
+Kiln::Sound* SoundManager::PlaySe(SoundId id, bool loop, float pitch) {
+    if (!IsSoundOn()) {
+        return &_inertSound;
+    }
+    Kiln::SoundManager* pool = Pool();
+    if (pool == nullptr) {
+        return nullptr;
+    }
+    return pool->PlaySound(static_cast<int>(SoundCategory::Se), static_cast<int>(id), loop,
+                           SE_VOLUME_DEFAULT, pitch, 0.0f);
+}
+
+void SoundManager::PlayBgm(SoundId id) {
+    const int bgmId = static_cast<int>(id);
+    if (bgmId == _bgmId) {
+        return;
+    }
+    if (Kiln::Sound* bgm = _bgm.Get()) {
+        bgm->Stop(0.0f);
+    }
+    _bgm.Reset();
+    _bgmId = -1;
+    if (Kiln::SoundManager* pool = Pool()) {
+        _bgm = pool->PlaySound(static_cast<int>(SoundCategory::Bgm), bgmId, true,
+                               BGM_VOLUME_DEFAULT, 1.0f, BGM_FADE_TIME);
+    }
+    // Remembered even when nothing started, so asking for the same track again stays quiet.
+    _bgmId = bgmId;
+    if (!IsSoundOn()) {
+        if (Kiln::Sound* bgm = _bgm.Get()) {
+            bgm->Pause();
+        }
+    }
+}
+
+void SoundManager::StopBgm(bool playFade) {
+    if (Kiln::Sound* bgm = _bgm.Get()) {
+        bgm->Stop(playFade ? BGM_FADE_TIME : 0.0f);
+    }
+    _bgm.Reset();
+    _bgmId = -1;
+}
+
+void SoundManager::PauseBgm(bool isPause) {
+    if (Kiln::Sound* bgm = _bgm.Get()) {
+        if (isPause) {
+            bgm->Pause();
+        } else {
+            bgm->Unpause();
+        }
+    }
+}
+
+}  // namespace Project

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "engine/Handle.h"
+#include "kiln/sound/Sound.h"
+
+namespace Engine {
+class AudioClip;
+}  // namespace Engine
+
+namespace Project {
+
+// The index into the sound manager's path formats.
+enum class SoundCategory : int {
+    Se = 0,
+    Bgm = 1,
+};
+
+// Sound ids; the number names the resource ("Common/SE/SE001").
+enum class SoundId : int {
+    Gun = 1,
+};
+
+// The game's side of sound: the two categories, the game's volumes and fade time, the player's
+// sound switch, and the one music track. Everything goes through Kiln::SoundManager::Instance().
+class SoundManager {
+public:
+    static constexpr float SE_VOLUME_DEFAULT = 0.5f;
+    static constexpr float BGM_VOLUME_DEFAULT = 0.35f;
+    static constexpr float BGM_FADE_TIME = 0.75f;
+
+    // Made on first use.
+    static SoundManager& Instance();
+    // Drops the instance, so the next Instance() starts afresh (a new runtime, a test).
+    static void DestroyInstance();
+
+    // Where the player's sound switch is read. The app frame points it at the common data's
+    // switch once that exists; until then sound is on.
+    void SetSoundSwitch(std::function<bool()> isSoundOn) { _isSoundOn = std::move(isSoundOn); }
+    bool IsSoundOn() const { return !_isSoundOn || _isSoundOn(); }
+
+    std::shared_ptr<Engine::AudioClip> PreloadSe(SoundId id);
+    // With sound switched off: an inert voice that is in no pool and never makes a sound. None
+    // for a suppressed duplicate or a missing clip.
+    Kiln::Sound* PlaySe(SoundId id, bool loop, float pitch);
+
+    // Fades the track in; the one already playing is cut at once. With sound switched off the
+    // new track starts paused (a later change of the switch leaves it that way).
+    void PlayBgm(SoundId id);
+    void StopBgm(bool playFade);
+    void PauseBgm(bool isPause);
+
+    // The id of the track playing, -1 when none.
+    int BgmId() const { return _bgmId; }
+    Kiln::Sound* Bgm() const { return _bgm.Get(); }
+
+private:
+    std::function<bool()> _isSoundOn;
+    Engine::Handle<Kiln::Sound> _bgm;
+    int _bgmId = -1;
+    Kiln::Sound _inertSound{nullptr};
+};
+
+}  // namespace Project

@@ -1,0 +1,32 @@
+#include "kiln/extensions/vibrations/Vibration.h"
+
+#include "engine/Platform.h"
+#include "engine/Runtime.h"
+
+namespace Kiln::Extensions::Vibrations {
+
+namespace {
+constexpr int SHORT_MILLISECONDS = 50;
+constexpr int MEDIUM_MILLISECONDS = 500;
+constexpr int DEVICE_DEFAULT = 0;
+}  // namespace
+
+int Vibration::DurationMilliseconds(Type type) {
+    if (type == Type::Long) {
+        return DEVICE_DEFAULT;
+    }
+    // No amplitude is given, so the strong short one feels like the short one; any value out
+    // of the enumeration (negative ones included, taken as unsigned) falls to the medium length.
+    const auto value = static_cast<std::uint32_t>(type);
+    return value < 2u ? SHORT_MILLISECONDS : MEDIUM_MILLISECONDS;
+}
+
+void Vibration::Vibrate(Type type) {
+    Engine::Runtime* runtime = Engine::Runtime::Instance();
+    if (runtime == nullptr) {
+        return;
+    }
+    runtime->GetPlatform().Vibrate(DurationMilliseconds(type));
+}
+
+}  // namespace Kiln::Extensions::Vibrations

@@ -1,0 +1,414 @@
+#include "persistence/PlayerPrefs.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+#include "engine/Handle.h"
+#include "engine/Log.h"
+#include "engine/Runtime.h"
+#include "engine/SceneObject.h"
+#include "persistence/Crypt.h"
+#include "persistence/NumberText.h"
+
+using Quill::Tarn::Engine::Crypt;
+using Quill::Tarn::Engine::FileManager;
+namespace NumberText = Quill::Tarn::Engine::NumberText;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The entries: two parallel lists in first-set order.
+struct PlayerPrefsData {
+    using Value = std::variant<std::int32_t, float, std::string>;
+    std::vector<std::string> key;
+    std::vector<Value> value;
+
+    // Keys compare byte for byte; the list holds a handful, so a linear search is plenty.
+    std::optional<std::size_t> Find(std::string_view wanted) const {
+        for (std::size_t i = 0; i < key.size(); ++i) {
+            if (key[i] == wanted) {
+                return i;
+            }
+        }
+        return std::nullopt;
+    }
+    void Clear() {
+        key.clear();
+        value.clear();
+    }
+};
+
+using Data = PlayerPrefsData;
+
+// The store is static by design: the game reaches it from anywhere, before any scene exists. It
+// holds no pointer into an engine runtime, only a weak handle to its object, so a runtime can come
+// and go (tests, tools) without leaving anything dangling here.
+struct Store {
+    bool isEncrypt = false;
+    std::string filePath;
+    Data data;
+    bool isInit = false;
+    bool isDataChange = false;
+    // The file on disk failed to load; it is kept aside before the next save replaces it.
+    bool keepAside = false;
+    ::Engine::Handle<::Engine::SceneObject> host;
+    PlayerPrefs::HostParentProvider hostParentProvider;
+    std::optional<std::string> dataFolder;
+    PlayerPrefs::SaveOptions saveOptions;
+};
+
+Store& TheStore() {
+    static Store store;
+    return store;
+}
+
+::Engine::Preferences* EnginePreferences() {
+    ::Engine::Runtime* runtime = ::Engine::Runtime::Instance();
+    return runtime != nullptr ? &runtime->GetPreferences() : nullptr;
+}
+
+std::string ValueText(const Data::Value& value) {
+    return std::visit(
+        [](const auto& v) -> std::string {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, std::int32_t>) {
+                return NumberText::FormatInt(v);
+            } else if constexpr (std::is_same_v<T, float>) {
+                return NumberText::FormatFloat(v);
+            } else {
+                return v;
+            }
+        },
+        value);
+}
+
+void PlaceHost(::Engine::Runtime& runtime) {
+    Store& store = TheStore();
+    ::Engine::SceneObject* parent = store.hostParentProvider ? store.hostParentProvider() : nullptr;
+    ::Engine::SceneObject* object = nullptr;
+    if (parent != nullptr) {
+        object = runtime.CreateObject("PlayerPrefs", parent);
+    } else {
+        object = runtime.CreateObject("PlayerPrefs");
+        runtime.GetScenes().MoveToPersistent(*object);
+    }
+    object->AddComponent<PlayerPrefs>();
+    store.host = object->GetHandle();
+}
+
+void Load() {
+    Store& store = TheStore();
+    FileManager file;
+    if (!file.Open(store.filePath, FileManager::Mode::Read, store.isEncrypt)) {
+        return;
+    }
+    store.data.Clear();
+    const std::int32_t count = file.ReadInt();
+    for (std::int32_t i = 0; i < count; ++i) {
+        std::string key = file.ReadString();
+        std::string value = file.ReadString();
+        store.data.key.push_back(std::move(key));
+        store.data.value.emplace_back(std::move(value));
+    }
+}
+
+void EnsureInit() {
+    Store& store = TheStore();
+    store.isEncrypt = true;
+    if (store.isInit) {
+        return;
+    }
+    const std::string folder =
+        store.dataFolder ? *store.dataFolder : FileManager::GetPersistentDataPath();
+    if (::Engine::Runtime* runtime = ::Engine::Runtime::Instance()) {
+        PlaceHost(*runtime);
+    }
+    store.data.Clear();
+    store.filePath = folder + "/" + std::string(PlayerPrefs::FileName);
+    if (FileManager::Exists(store.filePath)) {
+        try {
+            Load();
+        } catch (const std::exception&) {
+            ::Engine::LogError("PlayerPrefs Load Error.");
+            store.keepAside = true;
+        }
+    }
+    store.isInit = true;
+}
+
+void Set(const std::string& key, Data::Value value) {
+    EnsureInit();
+    Store& store = TheStore();
+    store.isDataChange = true;
+    if (const auto index = store.data.Find(key)) {
+        store.data.value[*index] = std::move(value);
+        return;
+    }
+    store.data.key.push_back(key);
+    store.data.value.push_back(std::move(value));
+}
+
+// The stored value of `key` when HasKey says yes; nothing for a "uuid" that only the engine's
+// store holds.
+const Data::Value* Stored(const std::string& key) {
+    if (!PlayerPrefs::HasKey(key)) {
+        return nullptr;
+    }
+    const Store& store = TheStore();
+    const auto index = store.data.Find(key);
+    return index ? &store.data.value[*index] : nullptr;
+}
+
+// Removes the temporary file unless the save got as far as renaming it.
+class TemporaryFile {
+public:
+    explicit TemporaryFile(std::string path) : _path(std::move(path)) {}
+    ~TemporaryFile() {
+        if (!_kept) {
+            ::unlink(_path.c_str());
+        }
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    const std::string& Path() const { return _path; }
+    void Keep() { _kept = true; }
+
+private:
+    std::string _path;
+    bool _kept = false;
+};
+
+bool SyncPath(const std::string& path, int flags) {
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
+// Copies the unreadable file to the first free "<file>.bad", "<file>.bad.2", ... so that no
+// earlier unreadable file is overwritten either.
+bool KeepUnreadableFile(const std::string& filePath, bool sync) {
+    std::string target = filePath + ".bad";
+    for (int n = 2; fs::exists(target) && n <= 1000; ++n) {
+        target = filePath + ".bad." + std::to_string(n);
+    }
+    std::error_code error;
+    if (!fs::copy_file(filePath, target, fs::copy_options::none, error)) {
+        ::Engine::LogError("PlayerPrefs Save Error: cannot keep the unreadable save file: {}",
+                           error.message());
+        return false;
+    }
+    if (sync && !SyncPath(target, O_RDONLY)) {
+        ::Engine::LogError("PlayerPrefs Save Error: cannot sync '{}'", target);
+        return false;
+    }
+    ::Engine::LogWarning("PlayerPrefs kept the unreadable save file as '{}'", target);
+    return true;
+}
+
+}  // namespace
+
+void PlayerPrefs::SetInt(const std::string& key, std::int32_t value) {
+    Set(key, value);
+}
+
+void PlayerPrefs::SetFloat(const std::string& key, float value) {
+    Set(key, value);
+}
+
+void PlayerPrefs::SetString(const std::string& key, const std::string& value) {
+    EnsureInit();
+    if (key == UUID && !value.empty()) {
+        if (::Engine::Preferences* preferences = EnginePreferences()) {
+            preferences->Set(std::string(UUID), Crypt(Crypt::DefaultSecretKey).Encrypt(value));
+        }
+    }
+    Set(key, value);
+}
+
+std::int32_t PlayerPrefs::GetInt(const std::string& key, std::int32_t defaultValue) {
+    EnsureInit();
+    const Data::Value* stored = Stored(key);
+    if (stored == nullptr) {
+        return defaultValue;
+    }
+    if (const auto* text = std::get_if<std::string>(stored)) {
+        return NumberText::ParseInt(*text);
+    }
+    if (const auto* number = std::get_if<float>(stored)) {
+        // Ties go to the even neighbour (the default rounding mode), as the game's numbers did.
+        const float rounded = std::nearbyint(*number);
+        if (!(rounded >= -2147483648.0f && rounded < 2147483648.0f)) {
+            throw std::out_of_range("Value was either too large or too small for an Int32.");
+        }
+        return static_cast<std::int32_t>(rounded);
+    }
+    return std::get<std::int32_t>(*stored);
+}
+
+float PlayerPrefs::GetFloat(const std::string& key, float defaultValue) {
+    EnsureInit();
+    const Data::Value* stored = Stored(key);
+    if (stored == nullptr) {
+        return defaultValue;
+    }
+    if (const auto* text = std::get_if<std::string>(stored)) {
+        return NumberText::ParseFloat(*text);
+    }
+    if (const auto* number = std::get_if<std::int32_t>(stored)) {
+        return static_cast<float>(*number);
+    }
+    return std::get<float>(*stored);
+}
+
+std::optional<std::string> PlayerPrefs::GetString(const std::string& key,
+                                                  std::optional<std::string> defaultValue) {
+    EnsureInit();
+    if (key != UUID) {
+        const Data::Value* stored = Stored(key);
+        return stored != nullptr ? std::optional<std::string>(ValueText(*stored)) : defaultValue;
+    }
+    ::Engine::Preferences* preferences = EnginePreferences();
+    const std::string copy =
+        preferences != nullptr ? preferences->GetString(std::string(UUID)) : std::string();
+    if (!copy.empty()) {
+        return Crypt(Crypt::DefaultSecretKey).DecryptString(copy);
+    }
+    std::optional<std::string> result;
+    if (HasKey(key)) {
+        const Data::Value* stored = Stored(key);
+        result = stored != nullptr ? ValueText(*stored) : std::string();
+    } else {
+        result = std::move(defaultValue);
+    }
+    if (result && !result->empty()) {
+        // Puts the engine's copy back, so the next read finds it there.
+        SetString(key, *result);
+    }
+    return result;
+}
+
+bool PlayerPrefs::HasKey(const std::string& key) {
+    EnsureInit();
+    if (key == UUID) {
+        ::Engine::Preferences* preferences = EnginePreferences();
+        if (preferences != nullptr && preferences->Has(std::string(UUID))) {
+            return true;
+        }
+    }
+    return TheStore().data.Find(key).has_value();
+}
+
+void PlayerPrefs::DeleteKey(const std::string& key) {
+    EnsureInit();
+    Store& store = TheStore();
+    if (key == UUID) {
+        ::Engine::Preferences* preferences = EnginePreferences();
+        if (preferences != nullptr && preferences->Has(std::string(UUID))) {
+            preferences->Delete(std::string(UUID));
+        }
+    }
+    if (const auto index = store.data.Find(key)) {
+        store.data.key.erase(store.data.key.begin() + static_cast<std::ptrdiff_t>(*index));
+        store.data.value.erase(store.data.value.begin() + static_cast<std::ptrdiff_t>(*index));
+    }
+    store.isDataChange = true;
+}
+
+void PlayerPrefs::DeleteAll() {
+    EnsureInit();
+    Store& store = TheStore();
+    ::Engine::Preferences* preferences = EnginePreferences();
+    if (preferences != nullptr && preferences->Has(std::string(UUID))) {
+        preferences->Delete(std::string(UUID));
+    }
+    store.data.Clear();
+    store.isDataChange = true;
+}
+
+void PlayerPrefs::Save() {
+    EnsureInit();
+    Store& store = TheStore();
+    if (!store.isDataChange) {
+        return;
+    }
+    const bool sync = store.saveOptions.syncToDisk;
+    // The new file is written whole beside the old one and renamed over it, so a crash or a full
+    // disk part-way leaves the old file as it was.
+    TemporaryFile temporary(store.filePath + ".tmp");
+    {
+        FileManager file;
+        if (!file.Open(temporary.Path(), FileManager::Mode::Write, store.isEncrypt)) {
+            ::Engine::LogError("PlayerPrefs Save Error: cannot open '{}' for writing",
+                               temporary.Path());
+            return;
+        }
+        file.SetWriteObserver(store.saveOptions.writeObserver);
+        file.WriteInt(static_cast<std::int32_t>(store.data.key.size()));
+        for (std::size_t i = 0; i < store.data.key.size(); ++i) {
+            file.WriteString(store.data.key[i]);
+            file.WriteString(ValueText(store.data.value[i]));
+        }
+        if (sync) {
+            file.Sync();
+        }
+    }
+    if (store.keepAside && FileManager::Exists(store.filePath) &&
+        !KeepUnreadableFile(store.filePath, sync)) {
+        return;
+    }
+    if (std::rename(temporary.Path().c_str(), store.filePath.c_str()) != 0) {
+        ::Engine::LogError("PlayerPrefs Save Error: cannot replace '{}': {}", store.filePath,
+                           std::strerror(errno));
+        return;
+    }
+    temporary.Keep();
+    if (sync) {
+        const std::string folder = fs::path(store.filePath).parent_path().string();
+        if (!SyncPath(folder.empty() ? "." : folder, O_RDONLY | O_DIRECTORY)) {
+            ::Engine::LogWarning("PlayerPrefs could not sync the folder of '{}'", store.filePath);
+        }
+    }
+    store.keepAside = false;
+    store.isDataChange = false;
+}
+
+void PlayerPrefs::SetHostParentProvider(HostParentProvider provider) {
+    TheStore().hostParentProvider = std::move(provider);
+}
+
+void PlayerPrefs::UseDataFolder(std::optional<std::string> folder) {
+    TheStore().dataFolder = std::move(folder);
+}
+
+void PlayerPrefs::SetSaveOptions(SaveOptions options) {
+    TheStore().saveOptions = std::move(options);
+}
+
+void PlayerPrefs::ResetForTests() {
+    Store& store = TheStore();
+    if (::Engine::SceneObject* host = store.host.Get()) {
+        host->GetRuntime().Destroy(host);
+    }
+    store = Store{};
+}
+
+void PlayerPrefs::OnApplicationPause(bool paused) {
+    if (paused) {
+        Save();
+    }
+}

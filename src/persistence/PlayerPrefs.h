@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/Component.h"
+#include "persistence/FileManager.h"
+
+namespace Engine {
+class SceneObject;
+}
+
+// The game's persistent key/value store: text keys in first-set order with int, float or text
+// values, loaded from the encrypted save file on first use and written back by Save and whenever
+// the app is paused. All operations are static (main thread only); the component exists only to
+// hear the pause, on its own object "PlayerPrefs" that lives as long as the run.
+//
+// "uuid" is special: it is also mirrored, encrypted, into the engine's preference store, and that
+// copy wins when it is read.
+//
+// Save replaces the file atomically (temporary file, fsync, rename, fsync of the folder), keeps a
+// file that failed to load beside the new one (".bad"), and on a failure logs it and stays
+// unsaved, so a later save tries again.
+class PlayerPrefs final : public ::Engine::Component {
+public:
+    static constexpr std::string_view FileName = "BaseSystemPlayerPrefs.dat";
+    static constexpr std::string_view UUID = "uuid";
+
+    static void SetInt(const std::string& key, std::int32_t value);
+    static void SetFloat(const std::string& key, float value);
+    static void SetString(const std::string& key, const std::string& value);
+
+    // The stored value converted: a text is parsed (throws std::invalid_argument /
+    // std::out_of_range when it is not a number), a float becomes the nearest int (ties to even).
+    static std::int32_t GetInt(const std::string& key, std::int32_t defaultValue = 0);
+    static float GetFloat(const std::string& key, float defaultValue = 0.0f);
+    // Numbers come back in their save file text form.
+    static std::optional<std::string> GetString(
+        const std::string& key, std::optional<std::string> defaultValue = std::nullopt);
+    static bool HasKey(const std::string& key);
+
+    static void DeleteKey(const std::string& key);
+    static void DeleteAll();
+    // Writes the save file when anything changed since the last save. A failure to write a
+    // record throws; every other failure is logged. Either way the entries stay unsaved.
+    static void Save();
+
+    // Where the store's object goes: the scene manager's persistent root, once there is one. With
+    // no provider (or a null answer) the object goes at the top of the persistent scene.
+    using HostParentProvider = std::function<::Engine::SceneObject*()>;
+    static void SetHostParentProvider(HostParentProvider provider);
+
+    // Keeps the save file in `folder` instead of the engine's data folder: for tools and the
+    // fuzzer, which run without an engine. Takes effect at the next first use.
+    static void UseDataFolder(std::optional<std::string> folder);
+
+    // Seams of Save for tests and benchmarks; the game leaves them alone.
+    struct SaveOptions {
+        bool syncToDisk = true;  // off only to measure the rest of a save apart from the disk
+        Quill::Tarn::Engine::FileManager::WriteObserver writeObserver;  // to stop a save part-way
+    };
+    static void SetSaveOptions(SaveOptions options);
+
+    // Forgets everything (entries, flags, hooks, the store's object) as if the process had just
+    // started; the next use loads the file again.
+    static void ResetForTests();
+
+protected:
+    void OnApplicationPause(bool paused) override;
+};
