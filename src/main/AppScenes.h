@@ -6,7 +6,7 @@ class Runtime;
 
 namespace Glassfall {
 
-// Registers every scene the app can open and names the one it opens first.
+// Registers every scene and template the app has, and names the scene it opens first.
 void RegisterAppScenes(Engine::Runtime& runtime);
 const char* FirstSceneName();
 

@@ -237,6 +237,18 @@ TEST_F(KilnSceneManagerTest, SecondarySceneRunsItsLoadAndLeavesThePrimaryAlone) 
     EXPECT_EQ(sceneTrace, (std::vector<std::string>{"load Loading", "secondary Loading"}));
 }
 
+TEST_F(KilnSceneManagerTest, TheNewPrimarySceneBecomesTheActiveOne) {
+    // Objects made without a parent during the new scene's load must not land in the loading
+    // screen (the first scene left loaded once the old primary goes) and die with it.
+    Open("Boot");
+    Manager()->AddSecondaryScene("Loading");
+    Step(3);
+    Manager()->ChangePrimaryScene("Ingame");
+    Step(5);
+    ASSERT_NE(Scenes().FindLoaded("Ingame"), nullptr);
+    EXPECT_EQ(Scenes().ActiveScene(), Scenes().FindLoaded("Ingame"));
+}
+
 TEST_F(KilnSceneManagerTest, UnloadSecondarySceneTakesTheLowerIndexOfTwoNamesakes) {
     Open("Boot");
     Scenes().LoadAdditiveAsync("Overlay");

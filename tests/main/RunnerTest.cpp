@@ -47,6 +47,8 @@ RunResult RunScript(const std::string& text, const Testing::TempDir& temp,
     options.seed = 5;
     options.frames = frames;
     options.dataDir = temp.Path() / "data";
+    // These runs poke at the engine through its own test scene, not the app.
+    options.scene = "EngineTest";
     std::ostringstream out;
     const int status = RunHeadless(options, &*script, out);
     return {status, ParseLines(out.str())};

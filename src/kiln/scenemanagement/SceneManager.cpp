@@ -117,6 +117,11 @@ Engine::Sequence SceneManager::CoChangeScene(std::string sceneName) {
     co_await Engine::NextFrame{};
 
     SetPrimaryScene(FindLoadedSceneBase(sceneName));
+    if (SceneBase* primary = _currentPrimaryScene.Get()) {
+        // Objects made without a parent from now on belong to the scene the player is in, not
+        // to whichever scene the engine would fall back on (the loading screen, say).
+        scenes.SetActiveScene(primary->Object().GetScene());
+    }
     TouchUtility::ResetTouchState();
     StartPrimarySceneLoad();
 }

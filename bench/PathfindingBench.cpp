@@ -1,0 +1,342 @@
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "engine/Runtime.h"
+#include "engine/SceneObject.h"
+#include "engine/platform/headless/HeadlessPlatform.h"
+#include "pathfinding/OrcaSimulator.h"
+#include "pathfinding/Pathfinder.h"
+
+#ifdef GLASSFALL_HAVE_DETOUR
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshBuilder.h>
+#include <DetourNavMeshQuery.h>
+#endif
+
+namespace {
+
+constexpr int BOARD = 32;
+constexpr int AGENTS = 1000;
+constexpr float STEP = 1.0f / 60.0f;
+constexpr float RADIUS = 0.3f;
+constexpr float SPEED = 2.5f;
+constexpr float NEIGHBOUR_DISTANCE = 2.0f;
+// Each crowd benchmark replays the same first four seconds from the start, over and over.
+constexpr int WINDOW = 240;
+
+Engine::RuntimeOptions QuietOptions() {
+    Engine::RuntimeOptions options;
+    options.dataPath = std::filesystem::temp_directory_path() / "glassfall-bench";
+    options.seed = 1;
+    options.echoLogToStderr = false;
+    return options;
+}
+
+// One search from the middle of the top row to 15 targets along the bottom edge of an open
+// 32 x 32 board, through the queue as the game runs it.
+void BM_MultiTargetSearch32x32(benchmark::State& state) {
+    Engine::HeadlessPlatform platform;
+    Engine::Runtime runtime(platform, QuietOptions());
+    runtime.GetScenes().CreateScene("Bench");
+    auto* pathfinder =
+        runtime.CreateObject("Pathfinder")->AddComponent<Pathfinding::Pathfinder>(BOARD, BOARD);
+    pathfinder->AddWorkItem([pathfinder] { pathfinder->Graph().SetAllWalkable(true); });
+    pathfinder->Flush();
+    const Pathfinding::HexGridGraph& graph = pathfinder->Graph();
+    const glm::vec3 start = graph.CellCentre(BOARD / 2, BOARD - 1);
+    std::vector<glm::vec3> targets;
+    for (int x = 8; x < 8 + 15; ++x) {
+        targets.push_back(graph.CellCentre(x, 0));
+    }
+    std::size_t points = 0;
+    for (auto _ : state) {
+        Pathfinding::PathSearch search = pathfinder->StartMultiTargetSearch(start, targets);
+        pathfinder->Flush();
+        points = search.Paths().size() * search.Paths()[0].size();
+        benchmark::DoNotOptimize(points);
+    }
+    state.counters["points"] = static_cast<double>(points);
+}
+
+// A thousand agents, one to a cell of the 32 x 32 board (a few cells stay empty), each bound for
+// the mirror point through the board's centre, so that every agent meets the crowd head-on.
+struct CrowdStart {
+    std::vector<glm::vec2> positions;
+    std::vector<glm::vec2> goals;
+};
+
+CrowdStart MakeCrowdStart() {
+    const Pathfinding::HexGridGraph graph(BOARD, BOARD);
+    std::vector<int> cells(static_cast<std::size_t>(graph.NodeCount()));
+    for (int i = 0; i < graph.NodeCount(); ++i) {
+        cells[static_cast<std::size_t>(i)] = i;
+    }
+    std::mt19937 random(5);
+    std::shuffle(cells.begin(), cells.end(), random);
+    std::uniform_real_distribution<float> jitter(-0.1f, 0.1f);
+    const glm::vec3 far = graph.CellCentre(BOARD - 1, BOARD - 1);
+    const glm::vec2 middle(0.5f * far.x, 0.5f * (far.z + 0.5f));
+    CrowdStart start;
+    for (int i = 0; i < AGENTS; ++i) {
+        const glm::vec3 c = graph.NodePosition(cells[static_cast<std::size_t>(i)]);
+        const glm::vec2 p(c.x + jitter(random), c.z + jitter(random));
+        start.positions.push_back(p);
+        start.goals.push_back(2.0f * middle - p);
+    }
+    return start;
+}
+
+glm::vec2 Preferred(const glm::vec2& position, const glm::vec2& goal) {
+    const glm::vec2 offset = goal - position;
+    const float distance = glm::length(offset);
+    const float speed = std::min(SPEED, distance / STEP);
+    return distance > 0.0f ? offset * (speed / distance) : glm::vec2(0.0f);
+}
+
+// Our simulator, fed the way the Pathfinder feeds it: the agent list is rebuilt every step.
+class OrcaCrowd {
+public:
+    explicit OrcaCrowd(const CrowdStart& start) : _start(start) {
+        Pathfinding::OrcaSettings settings;
+        settings.neighbourDistance = NEIGHBOUR_DISTANCE;
+        settings.maxNeighbours = 10;
+        settings.timeHorizon = 2.0f;
+        _simulator.SetSettings(settings);
+        Reset();
+    }
+    void Reset() {
+        _agents.assign(_start.positions.size(), Pathfinding::OrcaAgent());
+        for (std::size_t i = 0; i < _agents.size(); ++i) {
+            _agents[i].position = _start.positions[i];
+            _agents[i].radius = RADIUS;
+            _agents[i].maxSpeed = SPEED;
+        }
+    }
+    void Step() {
+        _simulator.Clear();
+        for (std::size_t i = 0; i < _agents.size(); ++i) {
+            _agents[i].preferredVelocity = Preferred(_agents[i].position, _start.goals[i]);
+            _simulator.AddAgent(_agents[i]);
+        }
+        _simulator.Step(STEP);
+        for (std::size_t i = 0; i < _agents.size(); ++i) {
+            _agents[i] = _simulator.Agent(static_cast<int>(i));
+        }
+    }
+    float MeanDistanceToGoal() const {
+        float sum = 0.0f;
+        for (std::size_t i = 0; i < _agents.size(); ++i) {
+            sum += glm::distance(_agents[i].position, _start.goals[i]);
+        }
+        return sum / static_cast<float>(_agents.size());
+    }
+
+private:
+    const CrowdStart& _start;
+    Pathfinding::OrcaSimulator _simulator;
+    std::vector<Pathfinding::OrcaAgent> _agents;
+};
+
+void BM_OrcaStep1000Agents(benchmark::State& state) {
+    const CrowdStart start = MakeCrowdStart();
+    OrcaCrowd crowd(start);
+    int steps = 0;
+    for (auto _ : state) {
+        if (steps++ == WINDOW) {
+            state.PauseTiming();
+            crowd.Reset();
+            steps = 1;
+            state.ResumeTiming();
+        }
+        crowd.Step();
+    }
+    state.counters["mean_goal_distance"] = crowd.MeanDistanceToGoal();
+}
+
+#ifdef GLASSFALL_HAVE_DETOUR
+
+// The same crowd in DetourCrowd, on a navigation mesh of one rectangle around the board, each
+// agent asking for the same velocity every step (no path planning, as with ours).
+class DetourScenario {
+public:
+    explicit DetourScenario(const CrowdStart& start) : _start(start) {
+        const float low[3] = {-1.0f, -0.1f, -1.0f};
+        const float high[3] = {28.5f, 0.1f, 33.0f};
+        const float cell = 0.1f;
+        const auto quantise = [&](float value, float base) {
+            return static_cast<unsigned short>(std::lround((value - base) / cell));
+        };
+        // Counter-clockwise seen from above, as Recast's polygons are.
+        const unsigned short verts[] = {
+            quantise(low[0], low[0]),  0, quantise(low[2], low[2]),
+            quantise(low[0], low[0]),  0, quantise(high[2], low[2]),
+            quantise(high[0], low[0]), 0, quantise(high[2], low[2]),
+            quantise(high[0], low[0]), 0, quantise(low[2], low[2]),
+        };
+        constexpr int NVP = 6;
+        const unsigned short none = 0xffff;
+        const unsigned short polys[NVP * 2] = {0,    1,    2,    3,    none, none,
+                                               none, none, none, none, none, none};
+        const unsigned short flags[] = {1};
+        const unsigned char areas[] = {0};
+        dtNavMeshCreateParams params{};
+        params.verts = verts;
+        params.vertCount = 4;
+        params.polys = polys;
+        params.polyFlags = flags;
+        params.polyAreas = areas;
+        params.polyCount = 1;
+        params.nvp = NVP;
+        params.walkableHeight = 2.0f;
+        params.walkableRadius = RADIUS;
+        params.walkableClimb = 0.5f;
+        std::copy(low, low + 3, params.bmin);
+        std::copy(high, high + 3, params.bmax);
+        params.cs = cell;
+        params.ch = cell;
+        params.buildBvTree = true;
+        unsigned char* data = nullptr;
+        int size = 0;
+        if (!dtCreateNavMeshData(&params, &data, &size)) {
+            return;
+        }
+        _navMesh = dtAllocNavMesh();
+        if (dtStatusFailed(_navMesh->init(data, size, DT_TILE_FREE_DATA))) {
+            dtFree(data);
+            return;
+        }
+        _crowd = dtAllocCrowd();
+        if (!_crowd->init(AGENTS, RADIUS, _navMesh)) {
+            return;
+        }
+        _ready = true;
+        Reset();
+    }
+    ~DetourScenario() {
+        dtFreeCrowd(_crowd);
+        dtFreeNavMesh(_navMesh);
+    }
+    DetourScenario(const DetourScenario&) = delete;
+    DetourScenario& operator=(const DetourScenario&) = delete;
+
+    bool Ready() const { return _ready; }
+    void Reset() {
+        for (int i = 0; i < _crowd->getAgentCount(); ++i) {
+            if (_crowd->getAgent(i)->active) {
+                _crowd->removeAgent(i);
+            }
+        }
+        dtCrowdAgentParams params{};
+        params.radius = RADIUS;
+        params.height = 1.0f;
+        params.maxAcceleration = 1000.0f;  // velocity changes at once, as ORCA's do
+        params.maxSpeed = SPEED;
+        params.collisionQueryRange = NEIGHBOUR_DISTANCE;
+        params.pathOptimizationRange = RADIUS * 30.0f;
+        params.separationWeight = 0.0f;
+        params.updateFlags = DT_CROWD_OBSTACLE_AVOIDANCE;
+        params.obstacleAvoidanceType = 0;
+        params.queryFilterType = 0;
+        for (const glm::vec2& p : _start.positions) {
+            const float at[3] = {p.x, 0.0f, p.y};
+            _crowd->addAgent(at, &params);
+        }
+    }
+    void Step() {
+        for (int i = 0; i < static_cast<int>(_start.positions.size()); ++i) {
+            const dtCrowdAgent* agent = _crowd->getAgent(i);
+            const glm::vec2 v = Preferred(glm::vec2(agent->npos[0], agent->npos[2]),
+                                          _start.goals[static_cast<std::size_t>(i)]);
+            const float velocity[3] = {v.x, 0.0f, v.y};
+            _crowd->requestMoveVelocity(i, velocity);
+        }
+        _crowd->update(STEP, nullptr);
+    }
+    // How far the agents got, to show that the crowd really moved.
+    float MeanDistanceToGoal() const {
+        float sum = 0.0f;
+        for (int i = 0; i < static_cast<int>(_start.positions.size()); ++i) {
+            const dtCrowdAgent* agent = _crowd->getAgent(i);
+            sum += glm::distance(glm::vec2(agent->npos[0], agent->npos[2]),
+                                 _start.goals[static_cast<std::size_t>(i)]);
+        }
+        return sum / static_cast<float>(_start.positions.size());
+    }
+
+private:
+    const CrowdStart& _start;
+    dtNavMesh* _navMesh = nullptr;
+    dtCrowd* _crowd = nullptr;
+    bool _ready = false;
+};
+
+void BM_DetourCrowdStep1000Agents(benchmark::State& state) {
+    const CrowdStart start = MakeCrowdStart();
+    DetourScenario crowd(start);
+    if (!crowd.Ready()) {
+        state.SkipWithError("could not build the Detour navigation mesh");
+        return;
+    }
+    int steps = 0;
+    for (auto _ : state) {
+        if (steps++ == WINDOW) {
+            state.PauseTiming();
+            crowd.Reset();
+            steps = 1;
+            state.ResumeTiming();
+        }
+        crowd.Step();
+    }
+    state.counters["mean_goal_distance"] = crowd.MeanDistanceToGoal();
+}
+
+// Both simulators over the same window, timed back to back in one run: ours over theirs.
+void BM_AvoidanceOursOverDetour(benchmark::State& state) {
+    const CrowdStart start = MakeCrowdStart();
+    OrcaCrowd ours(start);
+    DetourScenario theirs(start);
+    if (!theirs.Ready()) {
+        state.SkipWithError("could not build the Detour navigation mesh");
+        return;
+    }
+    using Clock = std::chrono::steady_clock;
+    double oursSeconds = 0.0;
+    double theirsSeconds = 0.0;
+    for (auto _ : state) {
+        ours.Reset();
+        theirs.Reset();
+        const auto t0 = Clock::now();
+        for (int i = 0; i < WINDOW; ++i) {
+            ours.Step();
+        }
+        const auto t1 = Clock::now();
+        for (int i = 0; i < WINDOW; ++i) {
+            theirs.Step();
+        }
+        const auto t2 = Clock::now();
+        oursSeconds += std::chrono::duration<double>(t1 - t0).count();
+        theirsSeconds += std::chrono::duration<double>(t2 - t1).count();
+    }
+    const double steps = static_cast<double>(state.iterations()) * WINDOW;
+    state.counters["ours_us_per_step"] = 1.0e6 * oursSeconds / steps;
+    state.counters["detour_us_per_step"] = 1.0e6 * theirsSeconds / steps;
+    state.counters["ours_over_detour"] = oursSeconds / theirsSeconds;
+}
+
+#endif  // GLASSFALL_HAVE_DETOUR
+
+}  // namespace
+
+BENCHMARK(BM_MultiTargetSearch32x32)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OrcaStep1000Agents)->Unit(benchmark::kMicrosecond)->Iterations(3 * WINDOW);
+#ifdef GLASSFALL_HAVE_DETOUR
+BENCHMARK(BM_DetourCrowdStep1000Agents)->Unit(benchmark::kMicrosecond)->Iterations(3 * WINDOW);
+BENCHMARK(BM_AvoidanceOursOverDetour)->Unit(benchmark::kMillisecond)->Iterations(3);
+#endif

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/Handle.h"
+#include "game/app/StageDataLoader.h"
+#include "game/app/Transition.h"
+
+namespace Engine {
+class Runtime;
+}
+
+namespace Project {
+
+// What every scene shares for the whole run: the player's settings (kept in PlayerPrefs under
+// three fixed keys), the fader and the stage table. The project scene manager makes the one
+// instance at start-up; reach it as SceneManager::Instance()->GetCommonData().
+class CommonData {
+public:
+    static constexpr const char* PLAYER_PREFS_KEY_IS_SOUND_ON = "isSoundOn";
+    static constexpr const char* PLAYER_PREFS_KEY_IS_VIBRATION_ON = "isVibrationOn";
+    static constexpr const char* PLAYER_PREFS_KEY_STAGE_ID = "stageId";
+
+    // Loads the stage table; throws Kiln::CsvDataError when it is missing or malformed.
+    explicit CommonData(Engine::Runtime& runtime);
+
+    // Sound effects play only while this is on; music started while it is off starts paused.
+    bool isSoundOn = true;
+    // Kept for the player; nothing in the game reads it yet.
+    bool isVibrationOn = false;
+    // The current stage, counted from 1; 0 until LoadPlayData.
+    int stageId = 0;
+    Engine::Handle<Transition> transition;
+    StageDataLoader stageDataLoader;
+
+    // Absent keys give their first-run values: sound on, vibration on, stage 1. A switch reads
+    // as on for any non-zero value.
+    void LoadPlayData();
+    // Writes all three keys (switches as 1 / 0) and saves the store once; traces "save".
+    void SavePlayData();
+
+    // A list of integers kept under one key as a comma-joined text. Any piece that is not an
+    // integer (an empty one included) gives back `defaultValue` whole. No key of the game uses
+    // them yet.
+    static std::vector<int> GetPlayerPrefsCsv(const std::string& key,
+                                              std::vector<int> defaultValue);
+    // Does not save the store.
+    static void SetPlayerPrefsCsv(const std::string& key, const std::vector<int>& list);
+
+private:
+    Engine::Runtime& _runtime;
+};
+
+}  // namespace Project

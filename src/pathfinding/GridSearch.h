@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "pathfinding/HexGridGraph.h"
+
+namespace Pathfinding {
+
+// Breadth-first searches over the walkable nodes of a HexGridGraph. Every edge is one step long,
+// so one pass from the start finds the shortest route to every target at once. The buffers live
+// as long as the object: after the first search on a graph size nothing is allocated except the
+// caller's result lists.
+class GridSearch {
+public:
+    // One list of node positions per target, in target order, from the node nearest `start` to
+    // the node nearest that target; an empty list for a target that cannot be reached. Returns
+    // false (and leaves `paths` empty) when the start's node is not walkable or the graph is
+    // empty. Among routes of equal length the one taken is the one that, walked back from the
+    // target, always steps to the first neighbour in the order p0..p5 that is a step nearer the
+    // start; so a search repeats exactly.
+    bool FindPaths(const HexGridGraph& graph, const glm::vec3& start,
+                   std::span<const glm::vec3> targets, std::vector<std::vector<glm::vec3>>& paths);
+
+    // The nodes of a shortest route from `startNode` to `goalNode`, both ends included. When the
+    // goal cannot be reached the route ends at the reachable node nearest to `goalPosition`
+    // instead, and the result is false. An unwalkable start gives an empty route. Ties go to the
+    // neighbour met first in the order p0..p5, expanding from the start.
+    bool FindRoute(const HexGridGraph& graph, int startNode, int goalNode,
+                   const glm::vec3& goalPosition, std::vector<int>& route);
+
+private:
+    // FindPaths expands whole frontiers as bit columns, one layer of equal distance at a time.
+    int ExpandLayers(const HexGridGraph& graph, int startNode);
+    // The first neighbour, in the order p0..p5, of `cell` that lies in `layer`.
+    glm::ivec2 StepBack(const HexGridGraph& graph, const glm::ivec2& cell, int layer) const;
+
+    // FindRoute walks node by node with a queue, which also yields the nearest reachable node.
+    void Prepare(const HexGridGraph& graph);
+    void BeginSearch(int startNode);
+    bool Visited(int node) const { return _visited[static_cast<std::size_t>(node)] == _stamp; }
+    bool ExpandNext(const HexGridGraph& graph);
+    void TraceBack(int node, std::vector<int>& route) const;
+
+    // Layered search: layer k holds the nodes k steps from the start, stride words apiece.
+    std::vector<std::uint64_t> _layers;
+    std::vector<std::uint64_t> _seen;
+    std::vector<std::uint64_t> _targetBits;
+    std::size_t _stride = 0;
+    std::vector<int> _targetNodes;
+    std::vector<int> _targetLayers;
+    std::vector<std::uint32_t> _tracedStamp;  // == _traceStamp: on a route traced already
+    std::vector<std::size_t> _tracedBy;       // which target's route
+    std::uint32_t _traceStamp = 0;
+
+    // Queue search.
+    std::vector<std::uint32_t> _visited;  // == _stamp: reached in the current search
+    std::vector<int> _parent;
+    std::vector<int> _queue;  // sized to the graph; [_head, _tail) is waiting
+    std::size_t _head = 0;
+    std::size_t _tail = 0;
+    std::uint32_t _stamp = 0;
+};
+
+}  // namespace Pathfinding

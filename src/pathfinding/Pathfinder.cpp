@@ -1,0 +1,222 @@
+#include "pathfinding/Pathfinder.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "engine/Log.h"
+#include "engine/Runtime.h"
+#include "engine/SceneObject.h"
+#include "pathfinding/LocalAvoidanceSimulator.h"
+#include "pathfinding/PathFollower.h"
+
+namespace Pathfinding {
+
+namespace {
+// The one running instance, as game code expects to reach it from anywhere; set in Awake and
+// cleared when that instance goes.
+Pathfinder* g_active = nullptr;
+}  // namespace
+
+Pathfinder::Pathfinder(int width, int height, float columnPitch, float rowPitch)
+    : _graph(width, height, columnPitch, rowPitch) {
+    _graph.SetLocked(true);
+}
+
+Pathfinder::~Pathfinder() {
+    if (g_active == this) {
+        g_active = nullptr;
+    }
+}
+
+Pathfinder* Pathfinder::Active() {
+    return g_active;
+}
+
+void Pathfinder::Awake() {
+    if (g_active != nullptr && g_active != this) {
+        Engine::LogWarning("Pathfinding: the Pathfinder on '{}' replaces the one on '{}'",
+                           Object().Name(), g_active->Object().Name());
+    }
+    g_active = this;
+}
+
+void Pathfinder::OnDetach() {
+    if (g_active == this) {
+        g_active = nullptr;
+    }
+    for (PathFollower* follower : _followers) {
+        if (follower != nullptr) {
+            follower->_pathfinder = nullptr;
+        }
+    }
+    _followers.clear();
+    if (!_workItems.empty()) {
+        Engine::LogWarning("Pathfinding: {} work items dropped with the Pathfinder on '{}'",
+                           _workItems.size(), Object().Name());
+        _workItems.clear();
+    }
+    // Waiting searches end in error rather than leave their sequences waiting for ever.
+    auto searches = std::move(_searches);
+    _searches.clear();
+    for (const auto& search : searches) {
+        search->done = true;
+        search->error = true;
+        search->completion.Complete();
+    }
+}
+
+bool Pathfinder::ResizeGraph(int width, int height, float columnPitch, float rowPitch) {
+    if (!_graph.ChangesAllowed()) {
+        Engine::LogError(
+            "Pathfinding: ResizeGraph refused: the graph only changes inside a work item");
+        return false;
+    }
+    const int depth = _graph._changeDepth;
+    const std::uint64_t version = _graph.Version();
+    _graph = HexGridGraph(width, height, columnPitch, rowPitch);
+    _graph._locked = true;
+    _graph._changeDepth = depth;
+    _graph._version = version + 1;
+    return true;
+}
+
+WorkItem Pathfinder::AddWorkItem(std::function<void()> body) {
+    auto state = std::make_shared<WorkItem::State>();
+    state->body = std::move(body);
+    _workItems.push_back(state);
+    return WorkItem(std::move(state));
+}
+
+PathSearch Pathfinder::StartMultiTargetSearch(const glm::vec3& start,
+                                              std::vector<glm::vec3> targets, bool atFront) {
+    auto state = std::make_shared<PathSearch::State>();
+    state->start = start;
+    state->targets = std::move(targets);
+    if (atFront) {
+        _searches.push_front(state);
+    } else {
+        _searches.push_back(state);
+    }
+    return PathSearch(std::move(state));
+}
+
+void Pathfinder::Flush() {
+    if (_runningWorkItems || _runningSearches || _movingFollowers) {
+        Engine::LogError("Pathfinding: Flush refused while the Pathfinder is already running");
+        return;
+    }
+    RunWorkItems();
+    RunSearches(0);
+}
+
+std::size_t Pathfinder::FollowerCount() const {
+    return static_cast<std::size_t>(
+        std::count_if(_followers.begin(), _followers.end(),
+                      [](const PathFollower* follower) { return follower != nullptr; }));
+}
+
+void Pathfinder::Update() {
+    RunWorkItems();
+    RunSearches(static_cast<std::size_t>(_maxSearchesPerFrame));
+}
+
+void Pathfinder::LateUpdate() {
+    MoveFollowers(GetRuntime().GetTime().DeltaTime());
+}
+
+void Pathfinder::RunWorkItems() {
+    if (_runningWorkItems) {
+        return;  // a work item queued another: it runs in this same pass
+    }
+    _runningWorkItems = true;
+    _graph.BeginChanges();
+    while (!_workItems.empty()) {
+        std::shared_ptr<WorkItem::State> item = std::move(_workItems.front());
+        _workItems.pop_front();
+        try {
+            if (item->body) {
+                item->body();
+            }
+        } catch (const std::exception& error) {
+            Engine::LogError("Pathfinding: a work item failed: {}", error.what());
+        } catch (...) {
+            Engine::LogError("Pathfinding: a work item failed with an unknown exception");
+        }
+        item->body = nullptr;  // let go of what it captured
+        item->done = true;
+        item->completion.Complete();
+    }
+    _graph.EndChanges();
+    _runningWorkItems = false;
+}
+
+void Pathfinder::RunSearches(std::size_t limit) {
+    if (_runningSearches) {
+        return;
+    }
+    _runningSearches = true;
+    // Searches queued by a completion call-back wait for the next pass, so a call-back that keeps
+    // queueing cannot hold the frame.
+    std::size_t count = _searches.size();
+    if (limit > 0) {
+        count = std::min(count, limit);
+    }
+    for (std::size_t i = 0; i < count && !_searches.empty(); ++i) {
+        std::shared_ptr<PathSearch::State> search = std::move(_searches.front());
+        _searches.pop_front();
+        RunSearch(*search);
+    }
+    _runningSearches = false;
+}
+
+void Pathfinder::RunSearch(PathSearch::State& search) {
+    search.error = !_search.FindPaths(_graph, search.start, search.targets, search.paths);
+    search.done = true;
+    search.completion.Complete();
+}
+
+void Pathfinder::AddFollower(PathFollower& follower) {
+    _followers.push_back(&follower);
+    follower._pathfinder = this;
+}
+
+void Pathfinder::RemoveFollower(PathFollower& follower) {
+    for (PathFollower*& entry : _followers) {
+        if (entry == &follower) {
+            entry = nullptr;
+        }
+    }
+    follower._pathfinder = nullptr;
+}
+
+void Pathfinder::MoveFollowers(float dt) {
+    _movingFollowers = true;
+    _followers.erase(std::remove(_followers.begin(), _followers.end(), nullptr), _followers.end());
+    _stepping.clear();
+    for (PathFollower* follower : _followers) {
+        if (follower->IsActiveAndEnabled()) {
+            _stepping.push_back(follower);
+        } else {
+            follower->Rest();
+        }
+    }
+    for (PathFollower* follower : _stepping) {
+        follower->Plan(_graph, _routeSearch, dt);
+    }
+    LocalAvoidanceSimulator* simulator = LocalAvoidanceSimulator::Active();
+    if (simulator != nullptr && simulator->IsActiveAndEnabled() && dt > 0.0f) {
+        _avoiding.clear();
+        for (PathFollower* follower : _stepping) {
+            if (follower->useLocalAvoidance) {
+                _avoiding.push_back(follower);
+            }
+        }
+        simulator->Solve(_avoiding, _graph, dt);
+    }
+    for (PathFollower* follower : _stepping) {
+        follower->Move(_graph, dt);
+    }
+    _movingFollowers = false;
+}
+
+}  // namespace Pathfinding
