@@ -15,23 +15,23 @@ namespace {
 // gigabyte of them.
 constexpr int MAX_DIGITS = 32;
 
-std::string FormatId(int id, std::string_view spec, std::string_view format) {
-    if (spec.empty()) {
+std::string FormatId(int id, std::string_view specifier, std::string_view format) {
+    if (specifier.empty()) {
         return std::to_string(id);
     }
-    if (spec.front() != 'D' && spec.front() != 'd') {
-        throw std::invalid_argument(
-            fmt::format("resource path format '{}': unsupported specifier ':{}'", format, spec));
+    if (specifier.front() != 'D' && specifier.front() != 'd') {
+        throw std::invalid_argument(fmt::format(
+            "resource path format '{}': unsupported specifier ':{}'", format, specifier));
     }
     int digits = 1;
-    const std::string_view count = spec.substr(1);
+    const std::string_view count = specifier.substr(1);
     if (!count.empty()) {
         const auto [end, error] =
             std::from_chars(count.data(), count.data() + count.size(), digits);
         if (error != std::errc() || end != count.data() + count.size() || digits < 0 ||
             digits > MAX_DIGITS) {
             throw std::invalid_argument(
-                fmt::format("resource path format '{}': bad digit count ':{}'", format, spec));
+                fmt::format("resource path format '{}': bad digit count ':{}'", format, specifier));
         }
     }
     const std::int64_t magnitude = std::llabs(static_cast<std::int64_t>(id));
