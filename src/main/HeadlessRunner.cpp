@@ -7,6 +7,7 @@
 #include "engine/Runtime.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "main/AppScenes.h"
+#include "main/DesktopRunner.h"
 #include "main/ScriptPlayer.h"
 
 namespace Glassfall {
@@ -97,10 +98,8 @@ int RunCommandLine(int argc, char** argv) {
             return EXIT_USAGE;
         }
     }
-    if (!options.headless) {
-        std::cerr << "glassfall: no window backend in this build yet; running headless with the "
-                     "trace on (pass --headless to choose the options yourself)\n";
-        options.trace = true;
+    if (!options.headless || !options.screenshotDir.empty()) {
+        return RunDesktop(options, script ? &*script : nullptr, std::cout);
     }
     return RunHeadless(options, script ? &*script : nullptr, std::cout);
 }

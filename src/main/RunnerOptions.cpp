@@ -45,6 +45,9 @@ ParseOutcome ParseRunnerOptions(int argc, const char* const* argv, RunnerOptions
     app.add_option("--script", options.scriptPath, "Input script to run")->check(CLI::ExistingFile);
     app.add_flag("--trace", options.trace, "Print what happens as JSON lines on stdout");
     app.add_option("--scene", options.scene, "Scene to open first (default: the app's first)");
+    app.add_option("--screenshot", options.screenshotDir,
+                   "Render offscreen on the --dt clock (no display needed) and write NAME.png "
+                   "into this folder at each script line 'screenshot NAME'");
 
     try {
         app.parse(argc, argv);

@@ -20,6 +20,8 @@ struct RunnerOptions {
     std::filesystem::path scriptPath;
     bool trace = false;
     std::string scene;
+    // Render real frames offscreen and write NAME.png here at each script `screenshot NAME`.
+    std::filesystem::path screenshotDir;
 };
 
 enum class ParseOutcome { Run, Help, Error };

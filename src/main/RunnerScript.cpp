@@ -1,5 +1,7 @@
 #include "main/RunnerScript.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <map>
@@ -25,6 +27,12 @@ bool ParseDouble(const std::string& text, double& value) {
     return ec == std::errc() && ptr == end && std::isfinite(value);
 }
 
+bool ParseInt(const std::string& text, int& value) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    return ec == std::errc() && ptr == end;
+}
+
 bool ParseCount(const std::string& text, long long& value) {
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, value);
@@ -45,9 +53,11 @@ const std::map<std::string, CommandShape>& Shapes() {
         {"move", {ScriptCommand::Kind::Move, "move X Y"}},
         {"up", {ScriptCommand::Kind::Up, "up X Y"}},
         {"tap", {ScriptCommand::Kind::Tap, "tap X Y"}},
+        {"tap-tile", {ScriptCommand::Kind::TapTile, "tap-tile X Y"}},
         {"pause", {ScriptCommand::Kind::Pause, "pause"}},
         {"resume", {ScriptCommand::Kind::Resume, "resume"}},
         {"quit", {ScriptCommand::Kind::Quit, "quit"}},
+        {"screenshot", {ScriptCommand::Kind::Screenshot, "screenshot NAME"}},
     };
     return shapes;
 }
@@ -102,6 +112,29 @@ std::optional<std::string> ParseArguments(const std::vector<std::string>& words,
             }
             command.x = static_cast<float>(x);
             command.y = static_cast<float>(y);
+            return std::nullopt;
+        }
+        case ScriptCommand::Kind::TapTile:
+            if (arguments != 2) {
+                return wrongCount();
+            }
+            if (!ParseInt(words[1], command.tileX) || !ParseInt(words[2], command.tileY)) {
+                return "not a tile point: '" + words[1] + " " + words[2] + "'";
+            }
+            return std::nullopt;
+        case ScriptCommand::Kind::Screenshot: {
+            if (arguments != 1) {
+                return wrongCount();
+            }
+            // The name becomes NAME.png in the screenshot folder, so it may not leave it.
+            const std::string& name = words[1];
+            const bool plain = std::all_of(name.begin(), name.end(), [](char c) {
+                return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-' || c == '_';
+            });
+            if (!plain) {
+                return "a screenshot name is letters, digits, '-' and '_', got '" + name + "'";
+            }
+            command.eventName = name;
             return std::nullopt;
         }
         case ScriptCommand::Kind::Pause:

@@ -20,9 +20,11 @@ struct ScriptCommand {
         Move,
         Up,
         Tap,
+        TapTile,
         Pause,
         Resume,
         Quit,
+        Screenshot,  // a picture of the frame just drawn, when the run renders (--screenshot)
     };
     Kind kind = Kind::Quit;
     int line = 0;
@@ -30,7 +32,9 @@ struct ScriptCommand {
     double seconds = 0.0;
     float x = 0.0f;
     float y = 0.0f;
-    std::string eventName;
+    int tileX = 0;  // tap-tile: the board cell
+    int tileY = 0;
+    std::string eventName;                                         // also the screenshot's name
     std::vector<std::pair<std::string, std::string>> eventFields;  // key=value to match
 };
 

@@ -1,21 +1,34 @@
 #include "main/ScriptPlayer.h"
 
 #include "engine/Runtime.h"
+#include "engine/SceneObject.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
+#include "engine/render/Camera.h"
+#include "game/board/IngameRule.h"
+#include "game/match/IngameScene.h"
+#include "kiln/scenemanagement/SceneManager.h"
 
 namespace Glassfall {
 
 namespace {
 // Scripted seconds are compared with a clock that sums frame steps; forgive the rounding.
 constexpr double TIME_EPSILON = 1e-9;
+// The run's exit status when a script line cannot run (the runner's EXIT_FAILURE_RUN).
+constexpr int SCRIPT_FAILURE_EXIT_CODE = 1;
 }  // namespace
+
+ScriptPlayer::ScriptPlayer(const RunnerScript& script, Engine::Runtime& runtime, ScriptHooks hooks)
+    : _script(script), _runtime(runtime), _hooks(std::move(hooks)) {}
 
 ScriptPlayer::ScriptPlayer(const RunnerScript& script, Engine::Runtime& runtime,
                            Engine::HeadlessPlatform& platform)
-    : _script(script), _runtime(runtime), _platform(platform) {}
+    : ScriptPlayer(
+          script, runtime,
+          ScriptHooks{[&platform](const Engine::InputEvent& e) { platform.QueueInput(e); },
+                      [&platform](bool paused) { platform.QueuePause(paused); }, nullptr}) {}
 
 bool ScriptPlayer::IsFinished() const {
-    return _block == Block::None && _pendingTapUp == nullptr && _next >= _script.Commands().size();
+    return _block == Block::None && !_pendingTapUp && _next >= _script.Commands().size();
 }
 
 void ScriptPlayer::QueueTouch(int kind, float x, float y) {
@@ -23,7 +36,7 @@ void ScriptPlayer::QueueTouch(int kind, float x, float y) {
     event.kind = static_cast<Engine::InputEvent::Kind>(kind);
     event.id = 0;
     event.position = {x, y};
-    _platform.QueueInput(event);
+    _hooks.queueInput(event);
 }
 
 bool ScriptPlayer::BlockIsOver() const {
@@ -36,8 +49,41 @@ bool ScriptPlayer::BlockIsOver() const {
             return _runtime.GetTime().UnscaledTime() + TIME_EPSILON >= _until;
         case Block::Event:
             return _eventSeen;
+        case Block::Failed:
+            return false;
     }
     return true;
+}
+
+void ScriptPlayer::StartTap(glm::vec2 point) {
+    // Down in the coming frame, up in the one after.
+    QueueTouch(static_cast<int>(Engine::InputEvent::Kind::TouchDown), point.x, point.y);
+    _pendingTapUp = point;
+}
+
+std::optional<glm::vec2> ScriptPlayer::TileScreenPoint(const ScriptCommand& command) const {
+    Kiln::SceneManagement::SceneManager* manager =
+        Kiln::SceneManagement::SceneManager::BaseInstance();
+    auto* match = manager != nullptr
+                      ? dynamic_cast<Project::IngameScene*>(manager->CurrentPrimaryScene())
+                      : nullptr;
+    const Engine::Camera* camera = match != nullptr ? match->GameCamera() : nullptr;
+    if (camera == nullptr) {
+        Engine::LogError("Script line {}: tap-tile {} {} needs a match, and none is loaded",
+                         command.line, command.tileX, command.tileY);
+        return std::nullopt;
+    }
+    glm::vec3 world = Project::IngameRule::CalcTilePosition(command.tileX, command.tileY);
+    if (const Engine::SceneObject* ground = match->Ground()) {
+        world = ground->GetTransform().TransformPoint(world);
+    }
+    const glm::vec3 screen = camera->WorldToScreenPoint(world);
+    if (!(screen.z > 0.0f)) {
+        Engine::LogError("Script line {}: tile ({}, {}) is behind the game camera", command.line,
+                         command.tileX, command.tileY);
+        return std::nullopt;
+    }
+    return glm::vec2(screen.x, screen.y);
 }
 
 void ScriptPlayer::EndBlock() {
@@ -47,10 +93,10 @@ void ScriptPlayer::EndBlock() {
 
 ScriptPlayer::Status ScriptPlayer::Advance() {
     using Kind = ScriptCommand::Kind;
-    if (_pendingTapUp != nullptr) {
+    if (_pendingTapUp) {
         QueueTouch(static_cast<int>(Engine::InputEvent::Kind::TouchUp), _pendingTapUp->x,
                    _pendingTapUp->y);
-        _pendingTapUp = nullptr;
+        _pendingTapUp.reset();
         _tapUpQueued = true;
     }
     for (;;) {
@@ -65,8 +111,9 @@ ScriptPlayer::Status ScriptPlayer::Advance() {
         }
         const ScriptCommand& command = _script.Commands()[_next];
         const bool isInput = command.kind == Kind::Down || command.kind == Kind::Move ||
-                             command.kind == Kind::Up || command.kind == Kind::Tap;
-        if (isInput && (_pendingTapUp != nullptr || _tapUpQueued)) {
+                             command.kind == Kind::Up || command.kind == Kind::Tap ||
+                             command.kind == Kind::TapTile;
+        if (isInput && (_pendingTapUp || _tapUpQueued)) {
             // The last tap's finger is still down, or lifts in the coming frame: touch again
             // once it is up.
             _block = Block::Frames;
@@ -100,16 +147,27 @@ ScriptPlayer::Status ScriptPlayer::Advance() {
                            command.y);
                 break;
             case Kind::Tap:
-                // Down in the coming frame, up in the one after.
-                QueueTouch(static_cast<int>(Engine::InputEvent::Kind::TouchDown), command.x,
-                           command.y);
-                _pendingTapUp = &command;
+                StartTap({command.x, command.y});
+                break;
+            case Kind::TapTile:
+                // Aimed when the line runs, through the camera as it stands then.
+                if (const auto point = TileScreenPoint(command)) {
+                    StartTap(*point);
+                } else {
+                    _runtime.GetApplication().Quit(SCRIPT_FAILURE_EXIT_CODE);
+                    _block = Block::Failed;
+                }
                 break;
             case Kind::Pause:
-                _platform.QueuePause(true);
+                _hooks.queuePause(true);
                 break;
             case Kind::Resume:
-                _platform.QueuePause(false);
+                _hooks.queuePause(false);
+                break;
+            case Kind::Screenshot:
+                if (_hooks.screenshot) {
+                    _hooks.screenshot(command.eventName);
+                }
                 break;
             case Kind::Quit:
                 return Status::Quit;

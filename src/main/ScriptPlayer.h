@@ -1,9 +1,15 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include <glm/glm.hpp>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/Input.h"
 #include "main/RunnerScript.h"
 
 namespace Engine {
@@ -13,11 +19,20 @@ class Runtime;
 
 namespace Glassfall {
 
-// Plays a runner script against a headless runtime, one stretch of commands between frames.
+// Where a script's input goes: the platform queues it for the next frame, whichever platform
+// runs. Screenshots are taken by runs that render; elsewhere the line does nothing.
+struct ScriptHooks {
+    std::function<void(const Engine::InputEvent&)> queueInput;
+    std::function<void(bool paused)> queuePause;
+    std::function<void(const std::string& name)> screenshot;
+};
+
+// Plays a runner script against a runtime, one stretch of commands between frames.
 class ScriptPlayer {
 public:
     enum class Status { Blocked, Finished, Quit };
 
+    ScriptPlayer(const RunnerScript& script, Engine::Runtime& runtime, ScriptHooks hooks);
     ScriptPlayer(const RunnerScript& script, Engine::Runtime& runtime,
                  Engine::HeadlessPlatform& platform);
 
@@ -30,14 +45,19 @@ public:
     bool IsFinished() const;
 
 private:
-    enum class Block { None, Frames, Seconds, Event };
+    // Failed: a line could not run; the run is ending with a failure and nothing more runs.
+    enum class Block { None, Frames, Seconds, Event, Failed };
     bool BlockIsOver() const;
     void EndBlock();
     void QueueTouch(int kind, float x, float y);
+    void StartTap(glm::vec2 point);
+    // The screen point of a board cell's centre through the match's game camera; none (with
+    // the reason logged) when no match is loaded or the cell is behind the camera.
+    std::optional<glm::vec2> TileScreenPoint(const ScriptCommand& command) const;
 
     const RunnerScript& _script;
     Engine::Runtime& _runtime;
-    Engine::HeadlessPlatform& _platform;
+    ScriptHooks _hooks;
     std::size_t _next = 0;
     Block _block = Block::None;
     const ScriptCommand* _blocking = nullptr;
@@ -46,7 +66,7 @@ private:
     bool _eventSeen = false;
     // A tap's finger lifts at the start of the next stretch, so a wait right after the tap
     // already sees what the tap's first frame emits.
-    const ScriptCommand* _pendingTapUp = nullptr;
+    std::optional<glm::vec2> _pendingTapUp;
     bool _tapUpQueued = false;  // the lift goes out in the coming frame
 };
 

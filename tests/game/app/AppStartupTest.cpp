@@ -14,8 +14,8 @@
 #include "game/app/SocialSdkController.h"
 #include "game/app/SoundManager.h"
 #include "game/app/Transition.h"
-#include "game/authoring/IngamePlaceholderScene.h"
 #include "game/authoring/LoadingSpinner.h"
+#include "game/match/IngameScene.h"
 #include "persistence/PlayerPrefs.h"
 
 using Strings = std::vector<std::string>;
@@ -116,7 +116,7 @@ TEST_F(AppStartupTest, StartupLeavesThePersistentFrameAndOneIngameAsPrimary) {
 
     Engine::Scene* ingame = Rt().GetScenes().FindLoaded("Ingame");
     EXPECT_EQ(manager->CurrentPrimaryScene(),
-              ingame->FindRoot("Ingame")->GetComponent<Project::IngamePlaceholderScene>());
+              ingame->FindRoot("Ingame")->GetComponent<Project::IngameScene>());
 }
 
 TEST_F(AppStartupTest, FirstRunReadsTheDefaults) {

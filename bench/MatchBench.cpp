@@ -1,0 +1,284 @@
+// The match, headless, in the real app: one shot's work item on the largest built-in board, and
+// the frame loop of a match in play with no enemies.
+//
+// The shot's work item is the removal of the shot tile, the six reachability searches from its
+// neighbours and the sinking of whatever they find cut off, together with the bullet count, the
+// gun's shot motion and the sound. Between iterations the sunk tiles are floated back and their
+// graph nodes opened again, outside the timing.
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Runtime.h"
+#include "engine/Scene.h"
+#include "engine/SceneObject.h"
+#include "engine/platform/headless/HeadlessPlatform.h"
+#include "game/actors/Tile.h"
+#include "game/app/CommonData.h"
+#include "game/app/SceneManager.h"
+#include "game/app/SceneNames.h"
+#include "game/authoring/AppAuthoring.h"
+#include "game/board/HexGrid.h"
+#include "game/board/IngameRule.h"
+#include "game/board/TilePatternData.h"
+#include "game/match/IngameScene.h"
+#include "pathfinding/Pathfinder.h"
+
+namespace Project {
+
+// What the benchmark reaches inside the scene.
+struct IngameSceneAccess {
+    // Throws the stage's board away and builds `pattern` in its place, as the load would.
+    static void ReplaceBoard(IngameScene& scene, Pathfinding::Pathfinder& pathfinder,
+                             const TilePattern& pattern) {
+        for (auto& tile : scene._tiles) {
+            if (tile) {
+                scene.GetRuntime().Destroy(&tile->Object());
+            }
+        }
+        scene._tilePatternData = &pattern;
+        scene._tilePatternWidth = pattern.Width();
+        scene._tilePatternHeight = pattern.Height();
+        scene.InitializeEnemyStartPoints(1);
+        pathfinder.AddWorkItem([&scene, &pathfinder] { scene.InitializeTiles(pathfinder); });
+        pathfinder.Flush();
+    }
+    static void RequestShot(IngameScene& scene, TilePoint tilePoint) {
+        scene.RequestRemoveTile(glm::vec3(360.0f, 640.0f, 0.0f), tilePoint,
+                                [&scene] { scene.OnRemovedTileByTouch(); });
+    }
+    static void RefillBullets(IngameScene& scene) {
+        scene._bulletNumber = IngameRule::BULLET_MAX_NUMBER;
+        scene._reloadTimer = 0.0f;
+        scene._touchCoolTimer = 0.0f;
+    }
+    static void StartPlay(IngameScene& scene) { scene.OnClickStartPlay(); }
+};
+
+}  // namespace Project
+
+namespace {
+
+namespace fs = std::filesystem;
+using Project::TilePoint;
+
+constexpr double FRAME_SECONDS = 1.0 / 60.0;
+
+std::optional<fs::path> FindAssets() {
+    std::error_code error;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", error);
+    for (const fs::path& candidate :
+         {exe.parent_path() / "assets", exe.parent_path().parent_path() / "assets",
+          fs::current_path() / "assets"}) {
+        if (fs::exists(candidate / "Common/Data/StageData/StageData.csv")) {
+            return candidate;
+        }
+    }
+    return std::nullopt;
+}
+
+// The app started up to the home view of stage 1, without a trace listener (as it ships).
+class Match {
+public:
+    explicit Match(const fs::path& assets)
+        : _data(fs::temp_directory_path() /
+                ("glassfall-match-bench-" + std::to_string(::getpid()))) {
+        Engine::RuntimeOptions options;
+        options.dataPath = _data;
+        options.assetsPath = assets;
+        options.seed = 1;
+        options.echoLogToStderr = false;
+        _runtime = std::make_unique<Engine::Runtime>(_platform, options);
+        Project::RegisterAppAuthoring(*_runtime);
+        _runtime->GetScenes().LoadAdditiveAsync(Project::BOOT_SCENE_NAME);
+        for (int frame = 0; frame < 600 && !IsAtHome(); ++frame) {
+            _runtime->Step(FRAME_SECONDS);
+        }
+        // Past the last fade, so nothing of the start-up is left running.
+        for (int frame = 0; frame < 60; ++frame) {
+            _runtime->Step(FRAME_SECONDS);
+        }
+    }
+    ~Match() {
+        _runtime.reset();
+        std::error_code error;
+        fs::remove_all(_data, error);
+    }
+
+    Engine::Runtime& Runtime() { return *_runtime; }
+    Project::IngameScene* Scene() const {
+        Engine::Scene* scene = _runtime->GetScenes().FindLoaded(Project::INGAME_SCENE_NAME);
+        Engine::SceneObject* root =
+            scene != nullptr ? scene->FindRoot(Project::INGAME_SCENE_NAME) : nullptr;
+        return root != nullptr ? root->GetComponent<Project::IngameScene>() : nullptr;
+    }
+    bool IsAtHome() const {
+        const Project::IngameScene* scene = Scene();
+        return scene != nullptr && scene->CurrentState() == Project::IngameScene::State::Home;
+    }
+
+private:
+    fs::path _data;
+    Engine::HeadlessPlatform _platform;
+    std::unique_ptr<Engine::Runtime> _runtime;
+};
+
+// Floats the shot tile and every tile it took down back up, and opens their nodes again.
+void Restore(Match& match, Project::IngameScene& scene, Pathfinding::Pathfinder& pathfinder) {
+    std::vector<Project::Tile*> sunk;
+    for (int y = 0; y < scene.TilePatternHeight(); ++y) {
+        for (int x = 0; x < scene.TilePatternWidth(); ++x) {
+            Project::Tile* tile = scene.GetTile({x, y});
+            if (tile != nullptr && tile->TileLifeState() == Project::TileLifeState::Sinking) {
+                sunk.push_back(tile);
+            }
+        }
+    }
+    for (Project::Tile* tile : sunk) {
+        tile->PlayFloating();
+        tile->StopAllSequences();
+        tile->PostProcessOnFloatCompleted();
+        tile->GetTransform().SetLocalPosition(tile->BaseLocalPosition());
+    }
+    pathfinder.AddWorkItem([&pathfinder, &sunk] {
+        Pathfinding::HexGridGraph& graph = pathfinder.Graph();
+        for (Project::Tile* tile : sunk) {
+            graph.SetWalkableAt(tile->TilePoint().x, tile->TilePoint().y, true);
+        }
+    });
+    pathfinder.Flush();
+    Project::IngameSceneAccess::RefillBullets(scene);
+    // A frame with no time passing lets the engine drop the sequences stopped above.
+    match.Runtime().Step(0.0);
+}
+
+struct ShotSetup {
+    std::unique_ptr<Match> match;
+    Project::IngameScene* scene = nullptr;
+    Pathfinding::Pathfinder* pathfinder = nullptr;
+};
+
+std::optional<ShotSetup> SetUpLargestBoard(benchmark::State& state) {
+    const std::optional<fs::path> assets = FindAssets();
+    if (!assets) {
+        state.SkipWithError("no built assets folder (build the glassfall target first)");
+        return std::nullopt;
+    }
+    ShotSetup setup;
+    setup.match = std::make_unique<Match>(*assets);
+    setup.scene = setup.match->Scene();
+    setup.pathfinder = Pathfinding::Pathfinder::Active();
+    if (setup.scene == nullptr || setup.pathfinder == nullptr || !setup.match->IsAtHome()) {
+        state.SkipWithError("the match never reached its home view");
+        return std::nullopt;
+    }
+    Project::IngameSceneAccess::ReplaceBoard(*setup.scene, *setup.pathfinder,
+                                             Project::TilePatternData::Pattern_32x32_TopToBottom);
+    setup.match->Runtime().Step(0.0);  // the old board's objects go
+    return setup;
+}
+
+void RunShots(benchmark::State& state, ShotSetup& setup, TilePoint target) {
+    int sunkPerShot = 0;
+    for (auto _ : state) {
+        Project::IngameSceneAccess::RequestShot(*setup.scene, target);
+        setup.pathfinder->Flush();
+        state.PauseTiming();
+        sunkPerShot = 0;
+        for (int y = 0; y < setup.scene->TilePatternHeight(); ++y) {
+            for (int x = 0; x < setup.scene->TilePatternWidth(); ++x) {
+                const Project::Tile* tile = setup.scene->GetTile({x, y});
+                sunkPerShot +=
+                    tile != nullptr && tile->TileLifeState() == Project::TileLifeState::Sinking;
+            }
+        }
+        Restore(*setup.match, *setup.scene, *setup.pathfinder);
+        state.ResumeTiming();
+    }
+    state.counters["tiles_sunk"] = sunkPerShot;
+}
+
+// A shot in the middle of Pattern_32x32_TopToBottom: every neighbour still reaches the goals,
+// so the six searches run their course and nothing else sinks.
+void BM_ShotWorkItem32x32(benchmark::State& state) {
+    std::optional<ShotSetup> setup = SetUpLargestBoard(state);
+    if (setup) {
+        RunShots(state, *setup, {19, 20});
+    }
+}
+BENCHMARK(BM_ShotWorkItem32x32)->Unit(benchmark::kMicrosecond);
+
+// The same board with a pocket walled off in its top-left corner but for one tile: shooting
+// that tile cuts the pocket off, and the same work item sinks all of it.
+void BM_ShotWorkItem32x32CutsAPocket(benchmark::State& state) {
+    std::optional<ShotSetup> setup = SetUpLargestBoard(state);
+    if (!setup) {
+        return;
+    }
+    Project::IngameScene& scene = *setup->scene;
+    std::vector<TilePoint> pocket;
+    for (int y = 32; y <= 38; ++y) {
+        for (int x = 1; x <= 6; ++x) {
+            pocket.push_back({x, y});
+        }
+    }
+    std::vector<TilePoint> wall;
+    for (const TilePoint& cell : pocket) {
+        for (const TilePoint& next : Project::HexGrid::GetNeighborTilePoints(cell)) {
+            const bool inPocket = std::find(pocket.begin(), pocket.end(), next) != pocket.end();
+            const bool known = std::find(wall.begin(), wall.end(), next) != wall.end();
+            if (!inPocket && !known && scene.GetTile(next) != nullptr) {
+                wall.push_back(next);
+            }
+        }
+    }
+    // The wall stays down for the whole run; its last tile is the one shot.
+    const TilePoint gate = wall.back();
+    wall.pop_back();
+    setup->pathfinder->AddWorkItem([&scene, &wall, pathfinder = setup->pathfinder] {
+        for (const TilePoint& cell : wall) {
+            Project::Tile* tile = scene.GetTile(cell);
+            tile->ForceSink();
+            pathfinder->Graph().SetWalkableAt(cell.x, cell.y, false);
+        }
+    });
+    setup->pathfinder->Flush();
+    RunShots(state, *setup, gate);
+}
+BENCHMARK(BM_ShotWorkItem32x32CutsAPocket)->Unit(benchmark::kMicrosecond);
+
+// One frame of the whole app while stage 1 is in play with no enemies and no touch: every
+// component's frame (the match's loop, the tiles, the gun, the views, the path-finding
+// instance, the app frame), the sequences and the headless render pass.
+void BM_PlayingFrameWithoutEnemies(benchmark::State& state) {
+    const std::optional<fs::path> assets = FindAssets();
+    if (!assets) {
+        state.SkipWithError("no built assets folder (build the glassfall target first)");
+        return;
+    }
+    Match match(*assets);
+    Project::IngameScene* scene = match.Scene();
+    if (scene == nullptr || !match.IsAtHome()) {
+        state.SkipWithError("the match never reached its home view");
+        return;
+    }
+    Project::IngameSceneAccess::StartPlay(*scene);
+    match.Runtime().Step(FRAME_SECONDS);
+    for (auto _ : state) {
+        match.Runtime().Step(FRAME_SECONDS);
+    }
+    if (scene->CurrentState() != Project::IngameScene::State::Playing) {
+        state.SkipWithError("the match left play");
+    }
+}
+BENCHMARK(BM_PlayingFrameWithoutEnemies)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,671 @@
+#include "game/match/IngameScene.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "engine/Log.h"
+#include "engine/Runtime.h"
+#include "engine/SceneObject.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+#include "game/actors/EffectPoolManager.h"
+#include "game/actors/Gun.h"
+#include "game/actors/Tile.h"
+#include "game/app/CommonData.h"
+#include "game/app/DebugGUI.h"
+#include "game/app/LayerDef.h"
+#include "game/app/SceneManager.h"
+#include "game/app/SoundManager.h"
+#include "game/board/HexGrid.h"
+#include "game/board/IngameRule.h"
+#include "game/board/TileId.h"
+#include "game/board/TilePatternData.h"
+#include "game/views/IngameView.h"
+#include "game/views/PlayingView.h"
+#include "kiln/input/TouchUtility.h"
+#include "pathfinding/LocalAvoidanceSimulator.h"
+#include "pathfinding/Pathfinder.h"
+
+namespace Project {
+
+namespace {
+
+constexpr const char* DURABILITY_LABEL_FORMAT = "耐久度:{0}";
+
+nlohmann::ordered_json TileJson(TilePoint tilePoint) {
+    return nlohmann::ordered_json::array({tilePoint.x, tilePoint.y});
+}
+
+}  // namespace
+
+const char* IngameScene::StateName(State state) {
+    switch (state) {
+        case State::Loading:
+            return "Loading";
+        case State::Home:
+            return "Home";
+        case State::Playing:
+            return "Playing";
+        case State::WinResult:
+            return "WinResult";
+        case State::LoseResult:
+            return "LoseResult";
+    }
+    return "Unknown";
+}
+
+IngameScene::IngameScene() = default;
+IngameScene::~IngameScene() = default;
+
+void IngameScene::SetParts(const Parts& parts) {
+    _ingameView = parts.ingameView;
+    _gameCamera = parts.gameCamera;
+    _gun = parts.gun;
+    _ground = parts.ground;
+    _insideTileTemplate = parts.insideTileTemplate;
+    _outsideTileTemplate = parts.outsideTileTemplate;
+    _poleTemplate = parts.poleTemplate;
+    _fenceTemplate = parts.fenceTemplate;
+    _enemyTemplate = parts.enemyTemplate;
+    _localAvoidanceSimulator = parts.localAvoidanceSimulator;
+}
+
+void IngameScene::SetState(State state) {
+    _state = state;
+    Engine::Trace& trace = GetRuntime().GetTrace();
+    if (trace.IsEnabled()) {
+        trace.Emit("state", {{"state", StateName(state)}});
+    }
+}
+
+void IngameScene::SetBulletNumber(int bulletNumber) {
+    _bulletNumber = bulletNumber;
+    Engine::Trace& trace = GetRuntime().GetTrace();
+    if (trace.IsEnabled()) {
+        trace.Emit("bullets", {{"count", bulletNumber}});
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Load sequence
+
+Engine::Sequence IngameScene::Load() {
+    // The scene manager owns this sequence, so it outlives the scene when the scene goes (a
+    // test ending, the app shutting down); every wait is followed by a look at `self`.
+    const Engine::Handle<IngameScene> self(this);
+    co_await SceneBase::Load();
+    if (!self) {
+        co_return;
+    }
+    _debugGUI = std::make_unique<DebugGUI>(GetRuntime());
+    _debugGUI->isVisible = true;
+    SoundManager::Instance().PreloadSe(SoundId::Gun);
+    _ingameView.Get()->Initialize();
+    _tileDurabilityCandidatesIndex = -1;
+    SetBulletNumber(IngameRule::BULLET_MAX_NUMBER);
+
+    int stageId = 1;
+    const SceneManager* manager = SceneManager::Instance();
+    if (const CommonData* common = manager != nullptr ? manager->GetCommonData() : nullptr) {
+        stageId = common->stageId;
+    } else {
+        Engine::LogWarning("No common data: the in-game scene plays stage 1");
+    }
+
+    if (EffectPoolManager* pool = EffectPoolManager::Instance()) {
+        pool->AddPool(EffectId::GlassCracked, EFFECT_POOL_NUMBER_GLASS_CRACKED);
+    } else {
+        Engine::LogError("The in-game scene has no effect pool; tiles break without shards");
+    }
+
+    ChooseTilePattern(stageId);
+    InitializeEnemyStartPoints(1);
+
+    Pathfinding::Pathfinder* pathfinder = Pathfinding::Pathfinder::Active();
+    if (pathfinder == nullptr) {
+        Engine::LogError(
+            "The in-game scene has no path-finding instance; the board cannot be "
+            "built");
+        co_return;
+    }
+    // Shared with the work item, which may outlive this sequence's frame.
+    const auto isWorkItemFinished = std::make_shared<bool>(false);
+    const Engine::Handle<Pathfinding::Pathfinder> pathfinderHandle(pathfinder);
+    pathfinder->AddWorkItem([self, pathfinderHandle, isWorkItemFinished] {
+        IngameScene* scene = self.Get();
+        Pathfinding::Pathfinder* running = pathfinderHandle.Get();
+        if (scene != nullptr && running != nullptr) {
+            scene->InitializeTiles(*running);
+        }
+        *isWorkItemFinished = true;
+    });
+    while (!*isWorkItemFinished) {
+        co_await Engine::NextFrame{};
+        if (!self) {
+            co_return;
+        }
+    }
+
+    if (Gun* gun = _gun.Get()) {
+        gun->Initialize(_tilePatternWidth / 2, _tilePatternWidth);
+    }
+    SetState(State::Home);
+    _ingameView.Get()->SetHomeLayout([this] { OnClickStartPlay(); }, [this] { OnClickLogo(); });
+    co_await HideLoading();
+}
+
+void IngameScene::ChooseTilePattern(int stageId) {
+    const TilePattern& pattern = IngameRule::GetStageTilePattern(stageId);
+    _tilePatternData = &pattern;
+    _tilePatternWidth = pattern.Width();
+    _tilePatternHeight = pattern.Height();
+    Engine::Trace& trace = GetRuntime().GetTrace();
+    if (trace.IsEnabled()) {
+        trace.Emit("stage", {{"stageId", stageId},
+                             {"pattern", std::string(TilePatternData::Name(pattern))}});
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Board construction
+
+bool IngameScene::IsOnBoard(TilePoint tilePoint) const {
+    return tilePoint.x >= 0 && tilePoint.y >= 0 && tilePoint.x < _tilePatternWidth &&
+           tilePoint.y < _tilePatternHeight;
+}
+
+int IngameScene::GetTileId(int tileX, int tileY) const {
+    return _tilePatternData != nullptr ? static_cast<int>(_tilePatternData->CodeAt(tileX, tileY))
+                                       : static_cast<int>(TileId::Blank);
+}
+
+Tile* IngameScene::GetTile(TilePoint tilePoint) const {
+    if (!IsOnBoard(tilePoint) || _tiles.empty()) {
+        return nullptr;
+    }
+    return _tiles[static_cast<std::size_t>(tilePoint.y * _tilePatternWidth + tilePoint.x)].Get();
+}
+
+void IngameScene::InitializeEnemyStartPoints(int enemyNumber) {
+    _enemyStartTilePoints.clear();
+    if (enemyNumber < 1) {
+        return;
+    }
+    for (int y = 0; y < _tilePatternHeight; ++y) {
+        for (int x = 0; x < _tilePatternWidth; ++x) {
+            if (GetTileId(x, y) == static_cast<int>(TileId::Start)) {
+                AddEnemyStartTilePoint(x, y, IngameRule::ENEMY_UNIT_NUMBER);
+            }
+        }
+    }
+}
+
+void IngameScene::AddEnemyStartTilePoint(int tileX, int tileY, int enemyUnitNumber) {
+    if (!IsOnBoard({tileX, tileY})) {
+        return;
+    }
+    _enemyStartTilePoints.push_back({tileX, tileY, enemyUnitNumber});
+}
+
+void IngameScene::InitializeTiles(Pathfinding::Pathfinder& pathfinder) {
+    Pathfinding::HexGridGraph& graph = pathfinder.Graph();
+    // Every tile needs a node of its own under it; a graph of another size than the pattern
+    // would leave tiles without one (or nodes without a tile), so it is made to fit.
+    if (graph.Width() != _tilePatternWidth || graph.Height() != _tilePatternHeight) {
+        pathfinder.ResizeGraph(_tilePatternWidth, _tilePatternHeight, graph.ColumnPitch(),
+                               graph.RowPitch());
+    }
+    graph.SetAllWalkable(false);
+
+    std::vector<TilePoint> holes;
+    for (int y = 0; y < _tilePatternHeight; ++y) {
+        for (int x = 0; x < _tilePatternWidth; ++x) {
+            if (GetTileId(x, y) != static_cast<int>(TileId::Walkable)) {
+                continue;
+            }
+            const bool isStart = std::any_of(
+                _enemyStartTilePoints.begin(), _enemyStartTilePoints.end(),
+                [x, y](const EnemyStartTilePoint& start) { return start.x == x && start.y == y; });
+            if (!isStart) {
+                holes.push_back({x, y});
+            }
+        }
+    }
+    ShuffleList(holes);
+    const int holeNumber = GetRuntime().GetRandom().Range(IngameRule::STAGE_HOLE_NUMBER_MIN,
+                                                          IngameRule::STAGE_HOLE_NUMBER_MAX + 1);
+    holes.resize(std::min(holes.size(), static_cast<std::size_t>(std::max(holeNumber, 0))));
+
+    const auto cellCount = static_cast<std::size_t>(_tilePatternWidth * _tilePatternHeight);
+    _tiles.assign(cellCount, {});
+    _goalReachableSearchFlags.assign(cellCount, 0);
+    std::vector<glm::vec3> goals;
+
+    for (int y = 0; y < _tilePatternHeight; ++y) {
+        for (int x = 0; x < _tilePatternWidth; ++x) {
+            const TileId code = static_cast<TileId>(GetTileId(x, y));
+            if (code == TileId::Walkable || code == TileId::Start) {
+                const bool isHole =
+                    std::find(holes.begin(), holes.end(), TilePoint{x, y}) != holes.end();
+                if (!isHole) {
+                    CreateTile(_insideTileTemplate, TileType::Inside, x, y, pathfinder);
+                }
+            } else if (code == TileId::Goal) {
+                CreateTile(_outsideTileTemplate, TileType::Outside, x, y, pathfinder);
+                goals.push_back(IngameRule::CalcTilePosition(x, y));
+            }
+            // Blank and Pole cells stay empty: the board is built without poles or fences.
+        }
+    }
+    _goalPositions = std::move(goals);
+}
+
+Tile* IngameScene::CreateTile(const std::string& templatePath, TileType tileType, int tileX,
+                              int tileY, Pathfinding::Pathfinder& pathfinder) {
+    Engine::SceneObject* ground = _ground.Get();
+    Engine::SceneObject* object = GetRuntime().GetResources().Instantiate(templatePath, ground);
+    if (object == nullptr) {
+        return nullptr;  // the resources have said which template is missing
+    }
+    Tile* tile = object->GetComponent<Tile>();
+    if (tile == nullptr) {
+        Engine::LogError("Tile template '{}' has no Tile component", templatePath);
+        GetRuntime().Destroy(object);
+        return nullptr;
+    }
+    Engine::Transform& transform = object->GetTransform();
+    transform.SetLocalPosition(IngameRule::CalcTilePosition(tileX, tileY));
+    transform.SetLocalScale(transform.LocalScale() * IngameRule::TILE_SIZE);
+    tile->Initialize(tileType, {tileX, tileY}, this);
+    _tiles[static_cast<std::size_t>(tileY * _tilePatternWidth + tileX)] = tile;
+    Pathfinding::HexGridGraph& graph = pathfinder.Graph();
+    graph.SetWalkable(graph.NearestNode(transform.Position()), true);
+    return tile;
+}
+
+std::vector<glm::vec3> IngameScene::CalcEnemySpawnPositions(const EnemyStartTilePoint& startPoint) {
+    const glm::vec3 centre = IngameRule::CalcTilePosition(startPoint.x, startPoint.y);
+    const int n = startPoint.enemyUnitNumber;
+    if (n == 1) {
+        return {centre};
+    }
+    std::vector<glm::vec3> positions;
+    for (int i = 0; i < n; ++i) {
+        // Left to right in single precision, as the placement has always been computed.
+        const float a =
+            360.0f / static_cast<float>(n) * static_cast<float>(i) * 3.1415927f / 180.0f;
+        positions.push_back({centre.x + std::cos(a) * IngameRule::ENEMY_UNIT_R, centre.y,
+                             centre.z + std::sin(a) * IngameRule::ENEMY_UNIT_R});
+    }
+    return positions;
+}
+
+void IngameScene::InitializeEnemies() {
+    _enemies.clear();
+    for (const EnemyStartTilePoint& startPoint : _enemyStartTilePoints) {
+        for (const glm::vec3& position : CalcEnemySpawnPositions(startPoint)) {
+            SpawnEnemy(position, {startPoint.x, startPoint.y});
+        }
+    }
+}
+
+void IngameScene::SpawnEnemy(const glm::vec3& initialPosition, TilePoint initialTilePoint) {
+    // Enemy units come with the Enemy component and its template. Until the scene is authored
+    // with them a start cell spawns nobody, so the enemy list stays empty and every step that
+    // walks it (after a shot, the win and lose test) has nothing to do.
+    (void)initialPosition;
+    (void)initialTilePoint;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Frame loop and play
+
+void IngameScene::Update() {
+    if (_debugGUI) {
+        _debugGUI->OnUpdate();
+    }
+    if (_state == State::Playing) {
+        const float dt = GetRuntime().GetTime().DeltaTime();
+        if (_reloadTimer > 0.0f) {
+            _reloadTimer = std::max(_reloadTimer - dt, 0.0f);
+            if (_reloadTimer <= 0.0f) {
+                SetBulletNumber(IngameRule::BULLET_MAX_NUMBER);
+                _ingameView.Get()->SetBulletNumber(IngameRule::BULLET_MAX_NUMBER);
+            }
+        }
+        if (_touchCoolTimer > 0.0f) {
+            _touchCoolTimer = std::max(_touchCoolTimer - dt, 0.0f);
+        }
+        if (const Kiln::TouchUtility* touch = Kiln::TouchUtility::Instance()) {
+            const Kiln::TouchState touchState = touch->GetTouchState(0);
+            if (touchState == Kiln::TouchState::Down || touchState == Kiln::TouchState::Hold) {
+                const glm::vec3 p = touch->GetTouchPosition(0);
+                if (!Kiln::TouchUtility::IsAnyUITouched({p.x, p.y})) {
+                    _ingameView.Get()->GetPlayingView()->ShowTargetMarker(p);
+                    if (Gun* gun = _gun.Get()) {
+                        gun->Aim(p, _tilePatternWidth / 2);
+                    }
+                    if (touchState == Kiln::TouchState::Down) {
+                        ShootTile(p);
+                    }
+                }
+            }
+        }
+        CheckWinOrLose();
+    }
+    CheckUnreachableTile();
+    CheckEnemyFallingFinished();
+}
+
+void IngameScene::OnGUI() {
+    if (_debugGUI && _state == State::Home && _tileDurabilityCandidatesIndex != -1) {
+        _debugGUI->DrawLabel(0,
+                             fmt::format(DURABILITY_LABEL_FORMAT, IngameRule::TileDurabilityMax()));
+    }
+}
+
+void IngameScene::OnClickStartPlay() {
+    // The home view hides itself with the layout below, but a second tap may already be on
+    // its way; play starts once.
+    if (_state != State::Home) {
+        return;
+    }
+    InitializeEnemies();
+    _ingameView.Get()->SetPlayingLayout(_bulletNumber);
+    // The tap that started play is not a shot.
+    Kiln::TouchUtility::ResetTouchState();
+    SetState(State::Playing);
+}
+
+void IngameScene::OnClickLogo() {
+    const int count = static_cast<int>(IngameRule::TILE_DURABILITY_MAX_CANDIDATES.size());
+    _tileDurabilityCandidatesIndex =
+        _tileDurabilityCandidatesIndex == -1 ? 1 : (_tileDurabilityCandidatesIndex + 1) % count;
+    IngameRule::ChangeTileDurability(
+        IngameRule::TILE_DURABILITY_MAX_CANDIDATES[static_cast<std::size_t>(
+            _tileDurabilityCandidatesIndex)]);
+    for (const auto& handle : _tiles) {
+        if (Tile* tile = handle.Get()) {
+            tile->SetDurability(IngameRule::TileDurabilityMax());
+        }
+    }
+}
+
+void IngameScene::ShootTile(const glm::vec3& touchPosition) {
+    if (_reloadTimer > 0.0f || _touchCoolTimer > 0.0f) {
+        return;
+    }
+    const Engine::Camera* camera = _gameCamera.Get();
+    if (camera == nullptr) {
+        return;
+    }
+    const Engine::Ray ray = camera->ScreenPointToRay({touchPosition.x, touchPosition.y});
+    const auto hit = GetRuntime().GetPhysics().Raycast(ray);
+    if (!hit || hit->object == nullptr) {
+        return;
+    }
+    if (hit->object->Layer() == LayerDef::Water) {
+        return;
+    }
+    // Tile templates carry their collider on a direct child; anything else hit first (an
+    // enemy, a prop) shoots nothing.
+    Engine::SceneObject* parent = hit->object->Parent();
+    Tile* tile = parent != nullptr ? parent->GetComponent<Tile>() : nullptr;
+    if (tile == nullptr) {
+        return;
+    }
+    if (tile->TileType() != TileType::Inside ||
+        tile->TileLifeState() != TileLifeState::FloatCompleted || tile->IsStepped()) {
+        return;
+    }
+    RequestRemoveTile(touchPosition, tile->TilePoint(), [this] { OnRemovedTileByTouch(); });
+}
+
+void IngameScene::RequestRemoveTile(const glm::vec3& touchPosition, TilePoint tilePoint,
+                                    std::function<void()> onRemovedCallback) {
+    Pathfinding::Pathfinder* pathfinder = Pathfinding::Pathfinder::Active();
+    if (pathfinder == nullptr) {
+        Engine::LogError("No path-finding instance: the shot at ({}, {}) is dropped", tilePoint.x,
+                         tilePoint.y);
+        return;
+    }
+    const Engine::Handle<IngameScene> self(this);
+    pathfinder->AddWorkItem(
+        [self, touchPosition, tilePoint, callback = std::move(onRemovedCallback)] {
+            IngameScene* scene = self.Get();
+            if (scene == nullptr) {
+                return;
+            }
+            scene->RemoveTileByShot(touchPosition, tilePoint);
+            if (callback) {
+                callback();
+            }
+        });
+}
+
+void IngameScene::RemoveTileByShot(const glm::vec3& touchPosition, TilePoint tilePoint) {
+    SetBulletNumber(_bulletNumber - 1);
+    _ingameView.Get()->SetBulletNumber(_bulletNumber);
+    bool withReload = false;
+    if (_bulletNumber <= 0) {
+        _reloadTimer = IngameRule::RELOAD_TIME;
+        withReload = true;
+    }
+    Engine::Trace& trace = GetRuntime().GetTrace();
+    if (trace.IsEnabled()) {
+        trace.Emit(
+            "shot",
+            {{"tile", TileJson(tilePoint)}, {"bullets", _bulletNumber}, {"reload", withReload}});
+    }
+    if (Gun* gun = _gun.Get()) {
+        gun->PlayShootMotion(touchPosition, tilePoint.x, withReload);
+    }
+    // The bullet is spent even when the tile holds (an enemy stepped on it meanwhile, or it
+    // still has durability); the cut-off regions are looked for either way.
+    InnerRemoveTile(tilePoint, true, true);
+    for (const TilePoint& neighbor : HexGrid::GetNeighborTilePoints(tilePoint)) {
+        RemoveTileIfUnreachable(neighbor);
+    }
+}
+
+bool IngameScene::InnerRemoveTile(TilePoint tilePoint, bool checkEnemy, bool checkDuralbility) {
+    if (!IsOnBoard(tilePoint)) {
+        return false;
+    }
+    Tile* tile = GetTile(tilePoint);
+    if (tile == nullptr || tile->TileType() != TileType::Inside ||
+        tile->TileLifeState() != TileLifeState::FloatCompleted) {
+        return false;
+    }
+    if (checkEnemy && tile->IsStepped()) {
+        return false;
+    }
+    if (checkDuralbility) {
+        tile->Crack();
+        if (tile->Durability() > 0.0f) {
+            return false;
+        }
+    }
+    if (Pathfinding::Pathfinder* pathfinder = Pathfinding::Pathfinder::Active()) {
+        Pathfinding::HexGridGraph& graph = pathfinder->Graph();
+        graph.SetWalkable(graph.NearestNode(tile->GetTransform().Position()), false);
+    }
+    Engine::Trace& trace = GetRuntime().GetTrace();
+    if (trace.IsEnabled()) {
+        // Only a shot checks durability; the spread over a cut-off region never does.
+        trace.Emit("sink", {{"tile", TileJson(tilePoint)},
+                            {"cause", checkDuralbility ? "shot" : "unreachable"}});
+    }
+    tile->PlaySink(checkDuralbility);
+    return true;
+}
+
+void IngameScene::OnRemovedTileByTouch() {
+    if constexpr (IngameRule::ENABLE_TOUCH_COOL_TIME) {
+        _touchCoolTimer = IngameRule::TOUCH_COOL_TIME;
+    }
+    // The enemies hear that the floor changed here, and those left without floor fall (or, when
+    // every one of them would, all stop where they are). They come with the Enemy component;
+    // until then the list is empty.
+}
+
+void IngameScene::RideTile(TilePoint tilePoint) {
+    if (Tile* tile = GetTile(tilePoint)) {
+        tile->Step();
+    }
+}
+
+void IngameScene::CancelRideTile(TilePoint tilePoint) {
+    if (Tile* tile = GetTile(tilePoint)) {
+        tile->CancelStep();
+    }
+}
+
+void IngameScene::PlayPoolEffect(EffectId effectId, const glm::vec3& localPosition,
+                                 float waitSeconds) {
+    StartSequence(CoPlayPoolEffect(effectId, localPosition, waitSeconds));
+}
+
+Engine::Sequence IngameScene::CoPlayPoolEffect(EffectId effectId, glm::vec3 localPosition,
+                                               float waitSeconds) {
+    EffectPoolManager* pool = EffectPoolManager::Instance();
+    if (pool == nullptr) {
+        co_return;
+    }
+    const std::optional<EffectPoolElement> element = pool->StartPlay(effectId, &Object());
+    if (!element) {
+        co_return;
+    }
+    if (Engine::SceneObject* effect = element->EffectObject()) {
+        effect->GetTransform().SetLocalPosition(localPosition);
+    }
+    if (waitSeconds > 0.0f) {
+        co_await Engine::Seconds{waitSeconds};
+    }
+    if (EffectPoolManager* current = EffectPoolManager::Instance();
+        current != nullptr && current->HasPool(element->EffectId())) {
+        current->EndPlay(*element);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reachability
+
+void IngameScene::RemoveTileIfUnreachable(TilePoint tilePoint) {
+    std::fill(_goalReachableSearchFlags.begin(), _goalReachableSearchFlags.end(), 0);
+    if (!CalcGoalReachableRecursive(tilePoint)) {
+        InnerRemoveTileRecursive(tilePoint);
+    }
+}
+
+bool IngameScene::CalcGoalReachableRecursive(TilePoint tilePoint) {
+    enum class Visit { DeadEnd, Goal, Descend };
+    // The flag is set before the tile is looked at, so empty cells and walls are visited once
+    // per search as well.
+    auto visit = [this](TilePoint p) {
+        if (!IsOnBoard(p)) {
+            return Visit::DeadEnd;
+        }
+        const auto index = static_cast<std::size_t>(p.y * _tilePatternWidth + p.x);
+        if (_goalReachableSearchFlags[index] != 0) {
+            return Visit::DeadEnd;
+        }
+        _goalReachableSearchFlags[index] = 1;
+        const Tile* tile = _tiles[index].Get();
+        if (tile == nullptr || tile->TileLifeState() != TileLifeState::FloatCompleted) {
+            return Visit::DeadEnd;
+        }
+        return tile->TileType() == TileType::Outside ? Visit::Goal : Visit::Descend;
+    };
+
+    // Depth first in the neighbour order p0..p5, exactly as the recursion would go; the stack
+    // holds each open cell and the next neighbour it will try.
+    const Visit first = visit(tilePoint);
+    if (first != Visit::Descend) {
+        return first == Visit::Goal;
+    }
+    _walkStack.clear();
+    _walkStack.push_back({tilePoint, 0});
+    while (!_walkStack.empty()) {
+        WalkFrame& top = _walkStack.back();
+        if (top.next == HexGrid::NEIGHBOR_COUNT) {
+            _walkStack.pop_back();
+            continue;
+        }
+        const TilePoint neighbor =
+            HexGrid::GetNeighborTilePoints(top.point)[static_cast<std::size_t>(top.next++)];
+        const Visit result = visit(neighbor);
+        if (result == Visit::Goal) {
+            _walkStack.clear();
+            return true;
+        }
+        if (result == Visit::Descend) {
+            _walkStack.push_back({neighbor, 0});
+        }
+    }
+    return false;
+}
+
+void IngameScene::InnerRemoveTileRecursive(TilePoint tilePoint) {
+    // The spread covers exactly the standing inside tiles connected to the start through
+    // standing inside tiles, sunk in the order the recursion would sink them.
+    if (!InnerRemoveTile(tilePoint, false, false)) {
+        return;
+    }
+    _walkStack.clear();
+    _walkStack.push_back({tilePoint, 0});
+    while (!_walkStack.empty()) {
+        WalkFrame& top = _walkStack.back();
+        if (top.next == HexGrid::NEIGHBOR_COUNT) {
+            _walkStack.pop_back();
+            continue;
+        }
+        const TilePoint neighbor =
+            HexGrid::GetNeighborTilePoints(top.point)[static_cast<std::size_t>(top.next++)];
+        if (InnerRemoveTile(neighbor, false, false)) {
+            _walkStack.push_back({neighbor, 0});
+        }
+    }
+}
+
+void IngameScene::CheckUnreachableTile() {
+    // The path-search way of finding cut-off floor is switched off
+    // (CALC_UNREACHABLE_TILES_BY_ASTAR); the flood fill after each shot does the job.
+}
+
+void IngameScene::CheckTileRecovery() {
+    // Nothing calls this: sunk tiles stay sunk for the rest of the stage. Kept for a game mode
+    // in which the floor grows back.
+    for (const auto& handle : _tiles) {
+        if (Tile* tile = handle.Get(); tile != nullptr && tile->IsRecoveryEnabled()) {
+            tile->PlayFloating();
+        }
+    }
+    _tileRecoveryCheckTimer += GetRuntime().GetTime().DeltaTime();
+    if (_tileRecoveryCheckTimer >= TILE_RECOVERY_CHECK_INTERVAL) {
+        _tileRecoveryCheckTimer = 0.0f;
+        for (const auto& handle : _tiles) {
+            if (Tile* tile = handle.Get();
+                tile != nullptr &&
+                tile->TileLifeState() == TileLifeState::FloatCompleted_RequirePostProcess) {
+                tile->PostProcessOnFloatCompleted();
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Win and lose
+
+void IngameScene::CheckWinOrLose() {
+    // The win and lose test and its result sequences come with the enemies: with no enemy to
+    // trap, an empty list would count as every enemy stuck and end the match at once.
+}
+
+void IngameScene::CheckEnemyFallingFinished() {
+    // Fallen enemies leave the list here once enemies exist.
+}
+
+}  // namespace Project

@@ -1,0 +1,222 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/Handle.h"
+#include "engine/Random.h"
+#include "engine/Runtime.h"
+#include "engine/Sequence.h"
+#include "game/actors/EffectId.h"
+#include "game/actors/TileType.h"
+#include "game/app/SceneBase.h"
+#include "game/board/TilePattern.h"
+#include "game/board/TilePoint.h"
+#include "game/match/EnemyStartTilePoint.h"
+
+namespace Engine {
+class Camera;
+class SceneObject;
+}  // namespace Engine
+
+namespace Pathfinding {
+class LocalAvoidanceSimulator;
+class Pathfinder;
+}  // namespace Pathfinding
+
+namespace Project {
+
+class DebugGUI;
+class Enemy;
+class Gun;
+class IngameView;
+class Tile;
+
+// The root component of the scene "Ingame", which plays one stage: it loads the stage's board,
+// shows the home view, starts play on a tap, and runs the match's frame loop (reload, touch
+// cool time, shooting). Every change of the path-finding graph (building the board, each shot
+// and the regions it cuts off) runs inside a work item of the path-finding package.
+//
+// Actors call back into it: tiles for the pooled glass-break effect, enemies for the goal
+// positions, the tiles and the stepped marks.
+class IngameScene : public SceneBase {
+public:
+    enum class State : std::int32_t {
+        Loading = 0,
+        Home = 1,
+        Playing = 2,
+        WinResult = 3,
+        LoseResult = 4,
+    };
+    static const char* StateName(State state);
+
+    static constexpr int EFFECT_POOL_NUMBER_GLASS_CRACKED = 100;
+    static constexpr float TILE_RECOVERY_CHECK_INTERVAL = 0.25f;
+
+    // What the scene is authored with. Templates are resource paths; an empty path means the
+    // scene has no such template.
+    struct Parts {
+        IngameView* ingameView = nullptr;
+        Engine::Camera* gameCamera = nullptr;
+        Gun* gun = nullptr;
+        Engine::SceneObject* ground = nullptr;
+        std::string insideTileTemplate;
+        std::string outsideTileTemplate;
+        std::string poleTemplate;
+        std::string fenceTemplate;
+        std::string enemyTemplate;
+        Pathfinding::LocalAvoidanceSimulator* localAvoidanceSimulator = nullptr;
+    };
+    void SetParts(const Parts& parts);
+
+    IngameScene();
+    ~IngameScene() override;
+
+    Engine::Sequence Load() override;
+
+    // The tile at a point; none for an empty cell, a point off the board, or before the board
+    // is built.
+    Tile* GetTile(TilePoint tilePoint) const;
+    // Stepped marks that walking enemies put on the tiles they occupy; a point off the board,
+    // or a cell without a tile, is ignored.
+    void RideTile(TilePoint tilePoint);
+    void CancelRideTile(TilePoint tilePoint);
+    // Local (and world) positions of the goal cells, rows from y 0 upward, each from x 0.
+    const std::vector<glm::vec3>& GoalPositions() const { return _goalPositions; }
+    // Lends a pooled effect under the scene root at `localPosition` for `waitSeconds` of
+    // scaled time; nothing plays when the pool is missing or empty.
+    void PlayPoolEffect(EffectId effectId, const glm::vec3& localPosition, float waitSeconds);
+
+    State CurrentState() const { return _state; }
+    int BulletNumber() const { return _bulletNumber; }
+    float ReloadTimer() const { return _reloadTimer; }
+    float TouchCoolTimer() const { return _touchCoolTimer; }
+    // None until the load sequence has chosen the pattern.
+    const TilePattern* TilePatternData() const { return _tilePatternData; }
+    int TilePatternWidth() const { return _tilePatternWidth; }
+    int TilePatternHeight() const { return _tilePatternHeight; }
+    const std::vector<EnemyStartTilePoint>& EnemyStartTilePoints() const {
+        return _enemyStartTilePoints;
+    }
+    std::size_t EnemyCount() const { return _enemies.size(); }
+    int TileDurabilityCandidatesIndex() const { return _tileDurabilityCandidatesIndex; }
+    Engine::Camera* GameCamera() const { return _gameCamera.Get(); }
+    Gun* GetGun() const { return _gun.Get(); }
+    IngameView* GetIngameView() const { return _ingameView.Get(); }
+    Engine::SceneObject* Ground() const { return _ground.Get(); }
+    DebugGUI* GetDebugGUI() const { return _debugGUI.get(); }
+
+protected:
+    void Update() override;
+    void OnGUI() override;
+
+private:
+    // Tests and benchmarks reach the private steps through this.
+    friend struct IngameSceneAccess;
+
+    void SetState(State state);
+    void SetBulletNumber(int bulletNumber);
+    // The board of the stage: its pattern, width and height; traced as "stage".
+    void ChooseTilePattern(int stageId);
+    bool IsOnBoard(TilePoint tilePoint) const;
+
+    // Board construction.
+    int GetTileId(int tileX, int tileY) const;
+    template <class T>
+    static void ShuffleList(std::vector<T>& list);
+    void InitializeEnemyStartPoints(int enemyNumber);
+    void AddEnemyStartTilePoint(int tileX, int tileY, int enemyUnitNumber);
+    void InitializeTiles(Pathfinding::Pathfinder& pathfinder);
+    Tile* CreateTile(const std::string& templatePath, TileType tileType, int tileX, int tileY,
+                     Pathfinding::Pathfinder& pathfinder);
+    void InitializeEnemies();
+    // Where the units of one start cell stand: the cell's centre for one unit, else a ring of
+    // radius ENEMY_UNIT_R around it starting at +x.
+    static std::vector<glm::vec3> CalcEnemySpawnPositions(const EnemyStartTilePoint& startPoint);
+    void SpawnEnemy(const glm::vec3& initialPosition, TilePoint initialTilePoint);
+
+    // Play.
+    void OnClickStartPlay();
+    void OnClickLogo();
+    void ShootTile(const glm::vec3& touchPosition);
+    void RequestRemoveTile(const glm::vec3& touchPosition, TilePoint tilePoint,
+                           std::function<void()> onRemovedCallback);
+    // The body of a shot's work item, before its call-back.
+    void RemoveTileByShot(const glm::vec3& touchPosition, TilePoint tilePoint);
+    bool InnerRemoveTile(TilePoint tilePoint, bool checkEnemy, bool checkDuralbility);
+    void OnRemovedTileByTouch();
+    Engine::Sequence CoPlayPoolEffect(EffectId effectId, glm::vec3 localPosition,
+                                      float waitSeconds);
+
+    // Reachability.
+    void RemoveTileIfUnreachable(TilePoint tilePoint);
+    bool CalcGoalReachableRecursive(TilePoint tilePoint);
+    void InnerRemoveTileRecursive(TilePoint tilePoint);
+    void CheckUnreachableTile();
+    void CheckTileRecovery();
+
+    // Win and lose.
+    void CheckWinOrLose();
+    void CheckEnemyFallingFinished();
+
+    Engine::Handle<IngameView> _ingameView;
+    Engine::Handle<Engine::Camera> _gameCamera;
+    Engine::Handle<Gun> _gun;
+    Engine::Handle<Engine::SceneObject> _ground;
+    std::string _insideTileTemplate;
+    std::string _outsideTileTemplate;
+    std::string _poleTemplate;
+    std::string _fenceTemplate;
+    std::string _enemyTemplate;
+    Engine::Handle<Pathfinding::LocalAvoidanceSimulator> _localAvoidanceSimulator;
+
+    State _state = State::Loading;
+    const TilePattern* _tilePatternData = nullptr;
+    int _tilePatternWidth = 0;
+    int _tilePatternHeight = 0;
+    std::vector<EnemyStartTilePoint> _enemyStartTilePoints;
+    std::vector<Engine::Handle<Enemy>> _enemies;
+    // [y * width + x]; an empty handle where the cell has no tile.
+    std::vector<Engine::Handle<Tile>> _tiles;
+    // [y * width + x]; visited by the current reachability search.
+    std::vector<std::uint8_t> _goalReachableSearchFlags;
+    // The search and the spread walk the board with explicit stacks (a region can hold over
+    // a thousand tiles); kept between shots so a shot allocates nothing.
+    struct WalkFrame {
+        TilePoint point;
+        int next;
+    };
+    std::vector<WalkFrame> _walkStack;
+    float _reloadTimer = 0.0f;
+    float _touchCoolTimer = 0.0f;
+    int _bulletNumber = 0;
+    std::unique_ptr<DebugGUI> _debugGUI;
+    std::vector<glm::vec3> _goalPositions;
+    int _tileDurabilityCandidatesIndex = -1;
+    float _tileRecoveryCheckTimer = 0.0f;
+};
+
+// Fisher-Yates from the back, drawing from the engine's shared generator (the game does not
+// seed it), so a seeded run shuffles the same way every time.
+template <class T>
+void IngameScene::ShuffleList(std::vector<T>& list) {
+    Engine::Runtime* runtime = Engine::Runtime::Instance();
+    if (runtime == nullptr) {
+        return;
+    }
+    Engine::Random& random = runtime->GetRandom();
+    int n = static_cast<int>(list.size());
+    while (n >= 2) {
+        const int k = random.Range(0, n);
+        --n;
+        std::swap(list[static_cast<std::size_t>(n)], list[static_cast<std::size_t>(k)]);
+    }
+}
+
+}  // namespace Project

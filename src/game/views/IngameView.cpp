@@ -1,0 +1,82 @@
+#include "game/views/IngameView.h"
+
+#include "engine/SceneObject.h"
+#include "engine/ui/SpriteAtlas.h"
+#include "game/views/ClearResultView.h"
+#include "game/views/HomeView.h"
+#include "game/views/LoseResultView.h"
+#include "game/views/PlayingView.h"
+#include "kiln/utility/ObjectExtensionMethods.h"
+
+namespace Project {
+
+void IngameView::SetParts(const Parts& parts) {
+    _ingameSpriteAtlas = parts.ingameSpriteAtlas;
+    _homeView = parts.homeView;
+    _playingView = parts.playingView;
+    _clearResultView = parts.clearResultView;
+    _clearResultEffect = parts.clearResultEffect;
+    _loseResultView = parts.loseResultView;
+}
+
+void IngameView::Initialize() {
+    _ingameSpriteCache.emplace(_ingameSpriteAtlas);
+}
+
+void IngameView::ShowObject(Engine::Component* view, bool show) {
+    Kiln::SetActiveSafe(&view->Object(), show);
+}
+
+void IngameView::ShowClearEffect(bool show) {
+    Kiln::SetActiveSafe(_clearResultEffect.Get(), show);
+}
+
+void IngameView::SetHomeLayout(std::function<void()> onClickNextCallback,
+                               std::function<void()> onClickLogoCallback) {
+    ShowObject(_homeView.Get(), true);
+    _homeView.Get()->Initialize(std::move(onClickNextCallback), std::move(onClickLogoCallback));
+    _playingView.Get()->Hide();
+    ShowObject(_clearResultView.Get(), false);
+    ShowClearEffect(false);
+    ShowObject(_loseResultView.Get(), false);
+}
+
+void IngameView::SetPlayingLayout(int bulletNumber) {
+    ShowObject(_homeView.Get(), false);
+    _playingView.Get()->Show(bulletNumber);
+    ShowObject(_clearResultView.Get(), false);
+    ShowClearEffect(false);
+    ShowObject(_loseResultView.Get(), false);
+}
+
+void IngameView::SetResultCameraMotionLayout() {
+    _playingView.Get()->Hide();
+}
+
+void IngameView::SetClearResultLayout(std::function<void()> onClickNextCallback) {
+    ShowObject(_homeView.Get(), false);
+    _playingView.Get()->Hide();
+    ShowObject(_clearResultView.Get(), true);
+    _clearResultView.Get()->Initialize(std::move(onClickNextCallback));
+    ShowClearEffect(true);
+    ShowObject(_loseResultView.Get(), false);
+}
+
+void IngameView::SetLoseResultLayout(std::function<void()> onClickNextCallback) {
+    ShowObject(_homeView.Get(), false);
+    _playingView.Get()->Hide();
+    ShowObject(_clearResultView.Get(), false);
+    ShowClearEffect(false);
+    ShowObject(_loseResultView.Get(), true);
+    _loseResultView.Get()->Initialize(std::move(onClickNextCallback));
+}
+
+void IngameView::SetBulletNumber(int bulletNumber) {
+    _playingView.Get()->SetBulletNumber(bulletNumber);
+}
+
+void IngameView::ShowTargetMarker(const glm::vec3& touchPosition) {
+    _playingView.Get()->ShowTargetMarker(touchPosition);
+}
+
+}  // namespace Project

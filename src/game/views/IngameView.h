@@ -1,0 +1,75 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <glm/glm.hpp>
+
+#include "engine/Component.h"
+#include "engine/Handle.h"
+#include "kiln/utility/SpriteCache.h"
+
+namespace Engine {
+class SceneObject;
+class SpriteAtlas;
+}  // namespace Engine
+
+namespace Project {
+
+class ClearResultView;
+class HomeView;
+class LoseResultView;
+class PlayingView;
+
+// The root of the in-game UI. The scene drives it only through the layouts, each of which puts
+// the whole screen into one state; the views keep no game state of their own.
+class IngameView : public Engine::Component {
+public:
+    struct Parts {
+        std::shared_ptr<const Engine::SpriteAtlas> ingameSpriteAtlas;
+        HomeView* homeView = nullptr;
+        PlayingView* playingView = nullptr;
+        ClearResultView* clearResultView = nullptr;
+        Engine::SceneObject* clearResultEffect = nullptr;
+        LoseResultView* loseResultView = nullptr;
+    };
+    void SetParts(const Parts& parts);
+
+    // Once, before any layout.
+    void Initialize();
+
+    void SetHomeLayout(std::function<void()> onClickNextCallback,
+                       std::function<void()> onClickLogoCallback);
+    void SetPlayingLayout(int bulletNumber);
+    // Only the head-up display goes while the result camera moves.
+    void SetResultCameraMotionLayout();
+    void SetClearResultLayout(std::function<void()> onClickNextCallback);
+    void SetLoseResultLayout(std::function<void()> onClickNextCallback);
+    void SetBulletNumber(int bulletNumber);
+    void ShowTargetMarker(const glm::vec3& touchPosition);
+
+    HomeView* GetHomeView() const { return _homeView.Get(); }
+    PlayingView* GetPlayingView() const { return _playingView.Get(); }
+    ClearResultView* GetClearResultView() const { return _clearResultView.Get(); }
+    Engine::SceneObject* ClearResultEffect() const { return _clearResultEffect.Get(); }
+    LoseResultView* GetLoseResultView() const { return _loseResultView.Get(); }
+    // None until Initialize.
+    Kiln::SpriteCache* IngameSpriteCache() {
+        return _ingameSpriteCache ? &*_ingameSpriteCache : nullptr;
+    }
+
+private:
+    void ShowObject(Engine::Component* view, bool show);
+    void ShowClearEffect(bool show);
+
+    std::shared_ptr<const Engine::SpriteAtlas> _ingameSpriteAtlas;
+    Engine::Handle<HomeView> _homeView;
+    Engine::Handle<PlayingView> _playingView;
+    Engine::Handle<ClearResultView> _clearResultView;
+    Engine::Handle<Engine::SceneObject> _clearResultEffect;
+    Engine::Handle<LoseResultView> _loseResultView;
+    std::optional<Kiln::SpriteCache> _ingameSpriteCache;
+};
+
+}  // namespace Project

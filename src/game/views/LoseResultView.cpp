@@ -1,0 +1,19 @@
+#include "game/views/LoseResultView.h"
+
+#include "engine/ui/UiButton.h"
+
+namespace Project {
+
+void LoseResultView::Initialize(std::function<void()> onClickBgCallback) {
+    Engine::UiButton* background = _bgButton.Get();
+    background->onClick.RemoveAllListeners();
+    if (onClickBgCallback) {
+        background->onClick.AddListener(std::move(onClickBgCallback));
+    }
+}
+
+void LoseResultView::SetBgButton(Engine::UiButton* bgButton) {
+    _bgButton = bgButton;
+}
+
+}  // namespace Project

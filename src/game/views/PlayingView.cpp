@@ -1,0 +1,52 @@
+#include "game/views/PlayingView.h"
+
+#include "engine/SceneObject.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiImage.h"
+#include "engine/ui/UiRect.h"
+#include "game/views/BulletView.h"
+#include "kiln/utility/ObjectExtensionMethods.h"
+
+namespace Project {
+
+void PlayingView::SetParts(const Parts& parts) {
+    _gameCamera = parts.gameCamera;
+    _canvas = parts.canvas;
+    _bulletView = parts.bulletView;
+    _targetMarker = parts.targetMarker;
+}
+
+void PlayingView::Show(int bulletNumber) {
+    _bulletView.Get()->Show(bulletNumber);
+}
+
+void PlayingView::Hide() {
+    Kiln::SetActiveSafe(&_targetMarker.Get()->Object(), false);
+    _bulletView.Get()->Hide();
+}
+
+void PlayingView::SetBulletNumber(int bulletNumber) {
+    _bulletView.Get()->Show(bulletNumber);
+}
+
+void PlayingView::ShowTargetMarker(const glm::vec3& touchPosition) {
+    Engine::UiImage* marker = _targetMarker.Get();
+    Kiln::SetActiveSafe(&marker->Object(), true);
+    // The marker is anchored at the centre of the canvas's rectangle, so the point relative to
+    // that rectangle's pivot is exactly where to put it. The screen overlay needs no camera.
+    Engine::UiRect* markerRect = marker->GetUiRect();
+    const Engine::Canvas* canvas = _canvas.Get();
+    const Engine::UiRect* canvasRect =
+        canvas != nullptr ? canvas->Object().GetComponent<Engine::UiRect>() : nullptr;
+    if (markerRect == nullptr || canvasRect == nullptr) {
+        return;
+    }
+    const auto local = Engine::UiRect::ScreenPointToLocalPointInRectangle(
+        *canvasRect, glm::vec2(touchPosition.x, touchPosition.y));
+    if (local) {
+        markerRect->anchoredPosition = *local;
+    }
+}
+
+}  // namespace Project

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <glm/glm.hpp>
+
+#include "engine/Component.h"
+#include "engine/Handle.h"
+
+namespace Engine {
+class Camera;
+class Canvas;
+class UiImage;
+}  // namespace Engine
+
+namespace Project {
+
+class BulletView;
+
+// The head-up display of play: the bullet counter and the aiming marker under the finger. Its
+// own object always stays shown; only the counter and the marker come and go.
+class PlayingView : public Engine::Component {
+public:
+    struct Parts {
+        Engine::Camera* gameCamera = nullptr;
+        Engine::Canvas* canvas = nullptr;
+        BulletView* bulletView = nullptr;
+        Engine::UiImage* targetMarker = nullptr;
+    };
+    void SetParts(const Parts& parts);
+
+    Engine::Camera* GameCamera() const { return _gameCamera.Get(); }
+    BulletView* GetBulletView() const { return _bulletView.Get(); }
+    Engine::UiImage* TargetMarker() const { return _targetMarker.Get(); }
+
+    void Show(int bulletNumber);
+    void Hide();
+    void SetBulletNumber(int bulletNumber);
+    // Shows the marker at a screen point (pixels; z is dropped). The marker keeps its depth.
+    void ShowTargetMarker(const glm::vec3& touchPosition);
+
+private:
+    Engine::Handle<Engine::Camera> _gameCamera;
+    Engine::Handle<Engine::Canvas> _canvas;
+    Engine::Handle<BulletView> _bulletView;
+    Engine::Handle<Engine::UiImage> _targetMarker;
+};
+
+}  // namespace Project

@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+
+#include "desktop/DesktopTestUtil.h"
+#include "desktop/gl/GlRenderDevice.h"
+#include "desktop/image/PngFile.h"
+#include "desktop/sdl/SdlPlatform.h"
+#include "engine/MathUtil.h"
+#include "engine/RuntimeFixture.h"
+#include "engine/SceneObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DirectionalLight.h"
+#include "engine/render/MeshFactory.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Gui.h"
+#include "engine/ui/UiImage.h"
+#include "engine/ui/UiRect.h"
+#include "engine/ui/UiText.h"
+
+namespace {
+
+constexpr glm::vec4 CLEAR{0.05f, 0.05f, 0.10f, 1.0f};
+
+// An immediate-mode label low on the screen, where the fader's strip is.
+class LabelProbe final : public Engine::Component {
+protected:
+    void OnGUI() override {
+        Engine::GuiStyle style;
+        style.fontSize = 40.0f;
+        style.color = {1.0f, 1.0f, 1.0f, 1.0f};
+        GetRuntime().GetGui().Label({20.0f, 560.0f, 320.0f, 60.0f}, "HHHHHHHH", style);
+    }
+};
+
+// A real GLES 3 renderer on SDL's offscreen driver, one frame at a time.
+class OffscreenRenderTest : public ::testing::Test {
+protected:
+    void SetUp() override { Start(false); }
+    void Start(bool desktopGl) {
+        _runtime.reset();
+        _platform.reset();
+        Desktop::SdlPlatformOptions options;
+        options.desktopGl = desktopGl;
+        options.size = {360, 640};
+        options.offscreen = true;
+        options.vsync = false;
+        options.audio = false;
+        std::string error;
+        _platform = Desktop::SdlPlatform::Create(options, error);
+        ASSERT_NE(_platform, nullptr) << error;
+        Engine::RuntimeOptions runtimeOptions;
+        runtimeOptions.dataPath = _temp.Path() / "data";
+        runtimeOptions.assetsPath = Testing::BuiltAssets();
+        runtimeOptions.seed = 7;
+        runtimeOptions.echoLogToStderr = std::getenv("GLASSFALL_QUIET_LOG") == nullptr;
+        _runtime = std::make_unique<Engine::Runtime>(*_platform, runtimeOptions);
+        _runtime->GetScenes().CreateScene("Main");
+    }
+    void TearDown() override {
+        _runtime.reset();
+        _platform.reset();
+    }
+
+    Engine::SceneObject* AddCamera(glm::vec3 position, glm::vec3 target) {
+        Engine::SceneObject* object = _runtime->CreateObject("Camera");
+        object->GetTransform().SetLocalPosition(position);
+        object->GetTransform().LookAt(target);
+        auto* camera = object->AddComponent<Engine::Camera>();
+        camera->clearColor = CLEAR;
+        camera->isMain = true;
+        Engine::SceneObject* light = _runtime->CreateObject("Light");
+        light->GetTransform().SetLocalRotation(Engine::Math::Euler(50.0f, -30.0f, 0.0f));
+        light->AddComponent<Engine::DirectionalLight>();
+        return object;
+    }
+
+    Engine::SceneObject* AddMesh(const char* name, std::shared_ptr<Engine::Mesh> mesh,
+                                 std::shared_ptr<Engine::Material> material, glm::vec3 at) {
+        Engine::SceneObject* object = _runtime->CreateObject(name);
+        object->GetTransform().SetLocalPosition(at);
+        object->AddComponent<Engine::MeshRenderer>(std::move(mesh), std::move(material));
+        return object;
+    }
+
+    // GLASSFALL_TEST_SHOTS=DIR keeps each frame as a PNG there, to look at.
+    Engine::PixelImage Frame() {
+        _runtime->Step(1.0 / 60.0);
+        Engine::PixelImage image = _platform->Renderer().Capture(_platform->ScreenSize());
+        if (const char* dir = std::getenv("GLASSFALL_TEST_SHOTS")) {
+            const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+            std::string error;
+            Desktop::PngFile::Write(
+                std::filesystem::path(dir) / (std::string(info->name()) + ".png"), image, error);
+        }
+        return image;
+    }
+    const Desktop::FrameStats& Stats() { return _platform->Renderer().LastFrame(); }
+    void DrawUiOverCrate();
+
+    Testing::TempDir _temp;
+    std::unique_ptr<Desktop::SdlPlatform> _platform;
+    std::unique_ptr<Engine::Runtime> _runtime;
+};
+
+}  // namespace
+
+TEST_F(OffscreenRenderTest, ABoardOfFourHundredGlassTilesOverWaterTakesAFewDrawCalls) {
+    AddCamera({0.0f, 14.0f, -16.0f}, {0.0f, 0.0f, 2.0f});
+    auto tile = Engine::MeshFactory::HexPrism(0.5f, 0.2f);
+    auto glass = std::make_shared<Engine::Material>("Glass", glm::vec4(0.7f, 0.95f, 1.0f, 0.45f),
+                                                    Engine::ShadingKind::Translucent);
+    glass->rimStrength = 0.8f;
+    std::vector<Engine::SceneObject*> tiles;
+    for (int row = 0; row < 20; ++row) {
+        for (int column = 0; column < 20; ++column) {
+            const float x = (static_cast<float>(column) - 9.5f) * 0.9f;
+            const float z = (static_cast<float>(row) - 9.5f) * 0.78f;
+            tiles.push_back(AddMesh("Tile", tile, glass, {x, 0.3f, z}));
+        }
+    }
+    // A few tiles flash through their own material copy; they must not cost draws of their own.
+    for (int i = 0; i < 400; i += 37) {
+        tiles[static_cast<std::size_t>(i)]
+            ->GetComponent<Engine::MeshRenderer>()
+            ->MaterialInstance()
+            .color = {1.0f, 0.4f, 0.4f, 0.6f};
+    }
+    AddMesh("Water", Engine::MeshFactory::Plane(60.0f, 60.0f, 32),
+            std::make_shared<Engine::Material>("Water", glm::vec4(0.05f, 0.18f, 0.42f, 0.9f),
+                                               Engine::ShadingKind::Water),
+            {0.0f, -0.4f, 0.0f});
+    auto solid = std::make_shared<Engine::Material>("Enemy", glm::vec4(0.9f, 0.3f, 0.2f, 1.0f));
+    for (int i = 0; i < 6; ++i) {
+        AddMesh("Enemy", Engine::MeshFactory::Capsule(0.2f, 0.8f), solid,
+                {static_cast<float>(i) - 2.5f, 0.8f, 6.0f});
+    }
+    auto* sparks = _runtime->CreateObject("Sparks")->AddComponent<Engine::ParticleSystem>();
+    sparks->SetSeed(3);
+    sparks->Emit(30);
+
+    const Engine::PixelImage image = Frame();
+    const Desktop::FrameStats& stats = Stats();
+    EXPECT_EQ(stats.meshInstances, 400 + 1 + 6);
+    EXPECT_LT(stats.drawCalls, 20);
+    RecordProperty("drawCalls", stats.drawCalls);
+    EXPECT_EQ(stats.particleSystems, 1);
+    ASSERT_EQ(image.width, 360);
+    // The middle of the board is glass over water: pale and bluish, brighter than open water.
+    const glm::vec3 board = Testing::MeanAround(image, 180, 330, 6);
+    const glm::vec3 corner = Testing::MeanAround(image, 10, 630, 4);
+    EXPECT_GT(board.b, 120.0f) << board.r << "," << board.g << "," << board.b;
+    EXPECT_GT(board.r + board.g + board.b, corner.r + corner.g + corner.b + 60.0f);
+    // The water plane fills the bottom corners: blue, not the clear colour.
+    EXPECT_GT(corner.b, corner.r + 20.0f);
+    EXPECT_FALSE(Testing::Near(corner, glm::vec3(CLEAR), 6.0f));
+}
+
+TEST_F(OffscreenRenderTest, TheUiAndLabelsDrawOverTheWorldInOrder) {
+    for (const bool desktopGl : {false, true}) {
+        SCOPED_TRACE(desktopGl ? "desktop GL 3.3 core" : "OpenGL ES 3.0");
+        Start(desktopGl);
+        ASSERT_NE(_platform, nullptr);
+        EXPECT_EQ(_platform->IsEs(), !desktopGl);
+        DrawUiOverCrate();
+    }
+}
+
+void OffscreenRenderTest::DrawUiOverCrate() {
+    AddCamera({0.0f, 0.0f, -5.0f}, {0.0f, 0.0f, 0.0f});
+    AddMesh("Crate", Engine::MeshFactory::Box(glm::vec3(2.0f)),
+            std::make_shared<Engine::Material>("Crate", glm::vec4(0.8f, 0.6f, 0.3f, 1.0f)),
+            {0.0f, 0.0f, 0.0f});
+    Engine::SceneObject* faderObject = _runtime->CreateObject("Fader");
+    auto* faderCanvas = faderObject->AddComponent<Engine::Canvas>();
+    faderCanvas->referenceResolution = {360.0f, 640.0f};
+    faderCanvas->sortingOrder = 100;
+    Engine::SceneObject* veil = _runtime->CreateObject("Veil", faderObject);
+    auto* veilRect = veil->AddComponent<Engine::UiRect>();
+    veilRect->SetAnchor({0.5f, 1.0f});
+    veilRect->pivot = {0.5f, 1.0f};
+    veilRect->sizeDelta = {360.0f, 100.0f};
+    veil->AddComponent<Engine::UiImage>()->color = {0.0f, 0.0f, 0.0f, 1.0f};
+    // Half faded over the panel: the fader comes first in the scene, yet draws over it.
+    Engine::SceneObject* dim = _runtime->CreateObject("Dim", faderObject);
+    dim->AddComponent<Engine::UiRect>()->sizeDelta = {20.0f, 20.0f};
+    dim->AddComponent<Engine::UiImage>()->color = {0.0f, 0.0f, 0.0f, 0.5f};
+    Engine::SceneObject* canvasObject = _runtime->CreateObject("Canvas");
+    canvasObject->AddComponent<Engine::Canvas>()->referenceResolution = {360.0f, 640.0f};
+    // A green panel over the crate's middle and a title at the top.
+    Engine::SceneObject* panel = _runtime->CreateObject("Panel", canvasObject);
+    auto* panelRect = panel->AddComponent<Engine::UiRect>();
+    panelRect->anchoredPosition = {0.0f, 0.0f};
+    panelRect->sizeDelta = {60.0f, 60.0f};
+    panel->AddComponent<Engine::UiImage>()->color = {0.1f, 0.8f, 0.2f, 1.0f};
+    Engine::SceneObject* title = _runtime->CreateObject("Title", canvasObject);
+    auto* titleRect = title->AddComponent<Engine::UiRect>();
+    titleRect->SetAnchor({0.5f, 0.0f});
+    titleRect->pivot = {0.5f, 0.0f};
+    titleRect->sizeDelta = {360.0f, 80.0f};
+    auto* text = title->AddComponent<Engine::UiText>();
+    text->text = "GLASS";
+    text->fontSize = 60.0f;
+    text->color = {1.0f, 1.0f, 0.0f, 1.0f};
+    text->alignment = Engine::TextAlignment::MiddleCenter;
+
+    _runtime->CreateObject("Labels")->AddComponent<LabelProbe>();
+
+    const Engine::PixelImage image = Frame();
+    EXPECT_TRUE(Testing::Near(Testing::MeanAround(image, 170, 340), {0.1f, 0.8f, 0.2f}, 3.0f));
+    EXPECT_TRUE(Testing::Near(Testing::MeanAround(image, 180, 320), {0.05f, 0.4f, 0.1f}, 4.0f))
+        << "the fader's canvas sorts above the panel's";
+    const glm::vec3 crate = Testing::MeanAround(image, 180, 260);
+    EXPECT_GT(crate.r, crate.g + 20.0f) << "orange crate around the panel";
+    EXPECT_GT(crate.g, crate.b + 20.0f);
+    EXPECT_TRUE(Testing::Near(Testing::MeanAround(image, 180, 550), {0.0f, 0.0f, 0.0f}, 2.0f));
+    // Labels come last: white ink on the fader.
+    int white = 0;
+    for (int x = 20; x < 340; ++x) {
+        const glm::ivec3 p = Testing::PixelAt(image, x, 580);
+        white += (p.r > 200 && p.g > 200 && p.b > 200) ? 1 : 0;
+    }
+    EXPECT_GT(white, 20);
+    EXPECT_TRUE(Testing::Near(Testing::MeanAround(image, 10, 300), glm::vec3(CLEAR), 3.0f));
+    // Somewhere along the title's middle row there is yellow ink.
+    int yellow = 0;
+    for (int x = 60; x < 300; ++x) {
+        const glm::ivec3 p = Testing::PixelAt(image, x, 40);
+        yellow += (p.r > 200 && p.g > 200 && p.b < 80) ? 1 : 0;
+    }
+    EXPECT_GT(yellow, 20);
+    EXPECT_EQ(Stats().uiBatches, 1) << "plain quads and text share one draw";
+}

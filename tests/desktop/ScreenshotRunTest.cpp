@@ -1,0 +1,155 @@
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "desktop/DesktopTestUtil.h"
+#include "desktop/image/PngFile.h"
+#include "engine/RuntimeFixture.h"
+#include "main/RunnerScript.h"
+
+namespace {
+
+struct ProgramRun {
+    int status = -1;
+    std::vector<nlohmann::ordered_json> events;
+};
+
+// Runs the real program with its trace on; the log on stderr is dropped.
+ProgramRun RunGlassfall(const std::string& arguments) {
+    const std::string command =
+        std::string(GLASSFALL_BINARY) + " --trace " + arguments + " 2>/dev/null";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    std::string output;
+    char buffer[4096];
+    while (pipe != nullptr && std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
+        output += buffer;
+    }
+    const int raw = pipe != nullptr ? ::pclose(pipe) : -1;
+    ProgramRun run;
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    std::istringstream in(output);
+    std::string line;
+    while (std::getline(in, line)) {
+        run.events.push_back(nlohmann::ordered_json::parse(line));
+    }
+    return run;
+}
+
+Engine::PixelImage ReadShot(const std::filesystem::path& path) {
+    std::string error;
+    auto image = Desktop::PngFile::Read(path, error);
+    EXPECT_TRUE(image.has_value()) << error;
+    return image.value_or(Engine::PixelImage{});
+}
+
+}  // namespace
+
+TEST(ScreenshotRunTest, TheEngineTestSceneComesOutWithItsCrateButtonAndClearColour) {
+    Testing::TempDir temp;
+    std::ofstream(temp.Path() / "shots.txt") << "wait-frames 3\nscreenshot first\n"
+                                                "tap 120 60\nwait-event click\nscreenshot second\n";
+    const ProgramRun run =
+        RunGlassfall("--scene EngineTest --seed 1 --data-dir " + (temp.Path() / "data").string() +
+                     " --screenshot " + (temp.Path() / "out").string() + " --script " +
+                     (temp.Path() / "shots.txt").string());
+    ASSERT_EQ(run.status, 0);
+    int shots = 0;
+    bool clicked = false;
+    for (const auto& event : run.events) {
+        if (event["event"] == "screenshot") {
+            ++shots;
+            EXPECT_LT(event["drawCalls"].get<int>(), 20);
+        }
+        clicked = clicked || event["event"] == "click";
+    }
+    EXPECT_EQ(shots, 2);
+    EXPECT_TRUE(clicked) << "scripted taps reach the offscreen window too";
+
+    const Engine::PixelImage image = ReadShot(temp.Path() / "out" / "first.png");
+    ASSERT_EQ(image.width, 720);
+    ASSERT_EQ(image.height, 1280);
+    // The camera's clear colour in the corners, the button top-left, the crate in the middle.
+    for (const glm::ivec2 corner : {glm::ivec2(700, 20), glm::ivec2(20, 1260)}) {
+        EXPECT_TRUE(Testing::Near(Testing::MeanAround(image, corner.x, corner.y),
+                                  {0.19f, 0.30f, 0.47f}, 3.0f))
+            << corner.x << "," << corner.y;
+    }
+    EXPECT_TRUE(Testing::Near(Testing::MeanAround(image, 127, 67), {0.2f, 0.5f, 0.9f}, 3.0f));
+    for (const int y : {550, 700}) {  // the lit top and the front of the crate
+        const glm::vec3 crate = Testing::MeanAround(image, 360, y);
+        EXPECT_GT(crate.r, crate.g + 25.0f) << y;
+        EXPECT_GT(crate.g, crate.b + 40.0f) << y;
+    }
+    // The top faces the light more than the front does.
+    EXPECT_GT(Testing::MeanAround(image, 360, 550).r, Testing::MeanAround(image, 360, 700).r);
+}
+
+TEST(ScreenshotRunTest, TheHomeScreenShowsBoardWaterGunAndTitle) {
+    Testing::TempDir temp;
+    std::ofstream(temp.Path() / "home.txt") << "wait-event state state=Home\nwait-seconds 1\n"
+                                               "screenshot home\n";
+    const ProgramRun run = RunGlassfall("--seed 1 --data-dir " + (temp.Path() / "data").string() +
+                                        " --screenshot " + (temp.Path() / "out").string() +
+                                        " --script " + (temp.Path() / "home.txt").string());
+    ASSERT_EQ(run.status, 0);
+    const Engine::PixelImage image = ReadShot(temp.Path() / "out" / "home.png");
+    ASSERT_EQ(image.width, 720);
+    // Water at the top corners: deep blue.
+    for (const int x : {30, 690}) {
+        const glm::vec3 water = Testing::MeanAround(image, x, 60, 8);
+        EXPECT_GT(water.b, 60.0f) << x;
+        EXPECT_GT(water.b, water.r + 30.0f) << x;
+    }
+    // Glass tiles fill the board's middle: paler than the water around them.
+    const glm::vec3 water = Testing::MeanAround(image, 30, 640, 8);
+    int paler = 0;
+    for (int x = 150; x < 570; x += 10) {
+        const glm::vec3 p = Testing::MeanAround(image, x, 660, 2);
+        paler += (p.r + p.g + p.b > water.r + water.g + water.b + 60.0f) ? 1 : 0;
+    }
+    EXPECT_GT(paler, 10);
+    // The gun: a dark shape at the bottom middle, much darker than the water beside it.
+    const glm::vec3 gun = Testing::MeanAround(image, 360, 1150, 6);
+    EXPECT_LT(gun.r + gun.g + gun.b, 200.0f);
+    // The title: bright ink somewhere across the upper middle.
+    int bright = 0;
+    for (int y = 300; y < 460; y += 4) {
+        for (int x = 60; x < 660; x += 4) {
+            const glm::ivec3 p = Testing::PixelAt(image, x, y);
+            bright += (p.r > 200 && p.g > 200 && p.b > 200) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(bright, 50);
+}
+
+TEST(ScreenshotRunTest, ScreenshotLinesParseAndRefuseNamesThatLeaveTheFolder) {
+    std::istringstream good("screenshot home-1_b\n");
+    Glassfall::ScriptError error;
+    auto script = Glassfall::RunnerScript::Parse(good, error);
+    ASSERT_TRUE(script.has_value()) << error.message;
+    EXPECT_EQ(script->Commands()[0].kind, Glassfall::ScriptCommand::Kind::Screenshot);
+    EXPECT_EQ(script->Commands()[0].eventName, "home-1_b");
+    for (const char* bad :
+         {"screenshot\n", "screenshot a b\n", "screenshot ../up\n", "screenshot a/b\n"}) {
+        std::istringstream in(bad);
+        EXPECT_FALSE(Glassfall::RunnerScript::Parse(in, error).has_value()) << bad;
+        EXPECT_EQ(error.line, 1);
+    }
+}
+
+TEST(ScreenshotRunTest, AHeadlessRunSkipsScreenshotLines) {
+    Testing::TempDir temp;
+    std::ofstream(temp.Path() / "s.txt") << "wait-frames 2\nscreenshot none\n";
+    const ProgramRun run =
+        RunGlassfall("--headless --scene EngineTest --data-dir " + (temp.Path() / "data").string() +
+                     " --script " + (temp.Path() / "s.txt").string());
+    EXPECT_EQ(run.status, 0);
+    for (const auto& event : run.events) {
+        EXPECT_NE(event["event"], "screenshot");
+    }
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "game/match/IngameScene.h"
+
+namespace Project {
+
+// The private steps of the in-game scene that tests drive directly.
+struct IngameSceneAccess {
+    // Queues a shot's work item at `tilePoint`, as an accepted tap does.
+    static void RequestShot(IngameScene& scene, TilePoint tilePoint) {
+        scene.RequestRemoveTile(glm::vec3(0.0f), tilePoint,
+                                [&scene] { scene.OnRemovedTileByTouch(); });
+    }
+    // The body of a shot's work item, run at once (the caller opens the graph).
+    static void RemoveTileByShot(IngameScene& scene, TilePoint tilePoint) {
+        scene.RemoveTileByShot(glm::vec3(0.0f), tilePoint);
+    }
+    static void SetReload(IngameScene& scene, int bulletNumber, float reloadTimer) {
+        scene._bulletNumber = bulletNumber;
+        scene._reloadTimer = reloadTimer;
+    }
+    static void ClickLogo(IngameScene& scene) { scene.OnClickLogo(); }
+    static void CheckTileRecovery(IngameScene& scene) { scene.CheckTileRecovery(); }
+    static std::vector<glm::vec3> SpawnPositions(const EnemyStartTilePoint& startPoint) {
+        return IngameScene::CalcEnemySpawnPositions(startPoint);
+    }
+    template <class T>
+    static void Shuffle(std::vector<T>& list) {
+        IngameScene::ShuffleList(list);
+    }
+};
+
+}  // namespace Project
