@@ -18,11 +18,20 @@ namespace Glassfall {
 
 namespace {
 
+bool IsSet(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value != nullptr && *value != '\0';
+}
+
+// Without X or Wayland SDL would quietly fall back to its offscreen driver and run an invisible
+// game; a video driver chosen explicitly (SDL_VIDEODRIVER) is the user's call.
+bool HasDisplay() {
+    return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY") || IsSet("SDL_VIDEODRIVER");
+}
+
 void ExplainNoWindow(const std::string& error) {
     std::cerr << "glassfall: cannot open the game window: " << error << '\n';
-    const char* display = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((display == nullptr || *display == '\0') && (wayland == nullptr || *wayland == '\0')) {
+    if (!IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY")) {
         std::cerr << "glassfall: there is no display here (DISPLAY and WAYLAND_DISPLAY are "
                      "unset). Run it on a desktop, under Xvfb (xvfb-run ./run play), headless "
                      "(--headless), or render pictures offscreen (--screenshot DIR --script "
@@ -69,6 +78,10 @@ int RunDesktop(const RunnerOptions& options, const RunnerScript* script, std::os
                       << options.screenshotDir.string() << "': " << error.message() << '\n';
             return EXIT_USAGE;
         }
+    }
+    if (!capture && !HasDisplay()) {
+        ExplainNoWindow("no display");
+        return EXIT_FAILURE_RUN;
     }
     Desktop::SdlPlatformOptions platformOptions;
     platformOptions.size = options.screen;
