@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchAssets.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -72,18 +74,7 @@ using Project::TilePoint;
 
 constexpr double FRAME_SECONDS = 1.0 / 60.0;
 
-std::optional<fs::path> FindAssets() {
-    std::error_code error;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", error);
-    for (const fs::path& candidate :
-         {exe.parent_path() / "assets", exe.parent_path().parent_path() / "assets",
-          fs::current_path() / "assets"}) {
-        if (fs::exists(candidate / "Common/Data/StageData/StageData.csv")) {
-            return candidate;
-        }
-    }
-    return std::nullopt;
-}
+using Bench::FindAssets;
 
 // The app started up to the home view of stage 1, without a trace listener (as it ships).
 class Match {

@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchAssets.h"
+
 #include <unistd.h>
 
 #include <filesystem>
@@ -24,19 +26,7 @@ namespace {
 constexpr double FRAME_SECONDS = 1.0 / 60.0;
 constexpr long long FRAME_LIMIT = 600;
 
-// The built assets: beside the benchmark, or beside the program one folder up.
-std::optional<fs::path> FindAssets() {
-    std::error_code error;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", error);
-    for (const fs::path& candidate :
-         {exe.parent_path() / "assets", exe.parent_path().parent_path() / "assets",
-          fs::current_path() / "assets"}) {
-        if (fs::exists(candidate / "Common/Data/StageData/StageData.csv")) {
-            return candidate;
-        }
-    }
-    return std::nullopt;
-}
+using Bench::FindAssets;
 
 // Start-up goes until `milestone` (an event name plus its op or phase) has come `count` times.
 struct Milestone {

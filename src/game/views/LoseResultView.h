@@ -1,27 +1,10 @@
 #pragma once
 
-#include <functional>
-
-#include "engine/Component.h"
-#include "engine/Handle.h"
-
-namespace Engine {
-class UiButton;
-}
+#include "game/views/ResultView.h"
 
 namespace Project {
 
 // The lose screen; a tap anywhere on it plays the stage again.
-class LoseResultView : public Engine::Component {
-public:
-    void SetBgButton(Engine::UiButton* bgButton);
-    Engine::UiButton* BgButton() const { return _bgButton.Get(); }
-
-    // Replaces the button's call-back, so setting the layout again never stacks a second one.
-    void Initialize(std::function<void()> onClickBgCallback);
-
-private:
-    Engine::Handle<Engine::UiButton> _bgButton;
-};
+class LoseResultView : public ResultView {};
 
 }  // namespace Project

@@ -1,10 +1,10 @@
-#include "game/views/LoseResultView.h"
+#include "game/views/ResultView.h"
 
 #include "engine/ui/UiButton.h"
 
 namespace Project {
 
-void LoseResultView::Initialize(std::function<void()> onClickBgCallback) {
+void ResultView::Initialize(std::function<void()> onClickBgCallback) {
     Engine::UiButton* background = _bgButton.Get();
     background->onClick.RemoveAllListeners();
     if (onClickBgCallback) {
@@ -12,7 +12,7 @@ void LoseResultView::Initialize(std::function<void()> onClickBgCallback) {
     }
 }
 
-void LoseResultView::SetBgButton(Engine::UiButton* bgButton) {
+void ResultView::SetBgButton(Engine::UiButton* bgButton) {
     _bgButton = bgButton;
 }
 
