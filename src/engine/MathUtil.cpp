@@ -78,4 +78,13 @@ glm::quat Slerp(const glm::quat& a, const glm::quat& b, float t) {
     return glm::slerp(a, b, Clamp01(t));
 }
 
+glm::quat Nlerp(const glm::quat& a, const glm::quat& b, float t) {
+    const float u = Clamp01(t);
+    // q and -q are the same rotation; blending toward the nearer one takes the short way.
+    const glm::quat end = glm::dot(a, b) < 0.0f ? -b : b;
+    const glm::quat blended = a * (1.0f - u) + end * u;
+    const float length = glm::length(blended);
+    return length > 0.0f ? blended / length : end;
+}
+
 }  // namespace Engine::Math

@@ -26,5 +26,7 @@ float Clamp01(float value);
 float Lerp(float a, float b, float t);
 glm::vec3 Lerp(const glm::vec3& a, const glm::vec3& b, float t);
 glm::quat Slerp(const glm::quat& a, const glm::quat& b, float t);
+// Component-wise interpolation, normalised, along the shorter way round; t clamped to [0, 1].
+glm::quat Nlerp(const glm::quat& a, const glm::quat& b, float t);
 
 }  // namespace Engine::Math

@@ -19,8 +19,9 @@ LocalAvoidanceSimulator* LocalAvoidanceSimulator::Active() {
 
 void LocalAvoidanceSimulator::Awake() {
     if (g_active != nullptr && g_active != this) {
-        Engine::LogWarning("Pathfinding: the avoidance simulator on '{}' replaces the one on '{}'",
-                           Object().Name(), g_active->Object().Name());
+        // Routine when a scene is reloaded: the new copy wakes before the old one goes.
+        Engine::LogInfo("Pathfinding: the avoidance simulator on '{}' replaces the one on '{}'",
+                        Object().Name(), g_active->Object().Name());
     }
     g_active = this;
 }

@@ -34,8 +34,9 @@ Pathfinder* Pathfinder::Active() {
 
 void Pathfinder::Awake() {
     if (g_active != nullptr && g_active != this) {
-        Engine::LogWarning("Pathfinding: the Pathfinder on '{}' replaces the one on '{}'",
-                           Object().Name(), g_active->Object().Name());
+        // Routine when a scene is reloaded: the new copy wakes before the old one goes.
+        Engine::LogInfo("Pathfinding: the Pathfinder on '{}' replaces the one on '{}'",
+                        Object().Name(), g_active->Object().Name());
     }
     g_active = this;
 }

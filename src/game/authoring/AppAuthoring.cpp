@@ -4,6 +4,7 @@
 #include "game/app/SceneNames.h"
 #include "game/authoring/BlackFaderTemplate.h"
 #include "game/authoring/BootSceneBuilder.h"
+#include "game/authoring/EnemyTemplate.h"
 #include "game/authoring/IngameSceneBuilder.h"
 #include "game/authoring/LoadingSceneBuilder.h"
 #include "game/authoring/TemplateSceneBuilder.h"
@@ -17,6 +18,7 @@ void RegisterAppAuthoring(Engine::Runtime& runtime) {
     RegisterEffectTemplates(runtime);
     runtime.GetResources().RegisterTemplate(BLACK_FADER_TEMPLATE_PATH, BuildBlackFader);
     RegisterTileTemplates(runtime);
+    RegisterEnemyTemplate(runtime);
 
     Engine::SceneSystem& scenes = runtime.GetScenes();
     scenes.RegisterBuilder(BOOT_SCENE_NAME, BuildBootScene);

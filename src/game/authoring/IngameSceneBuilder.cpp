@@ -15,6 +15,7 @@
 #include "game/actors/EffectPoolManager.h"
 #include "game/app/LayerDef.h"
 #include "game/app/SceneNames.h"
+#include "game/authoring/EnemyTemplate.h"
 #include "game/authoring/GunBuilder.h"
 #include "game/authoring/IngameCanvasBuilder.h"
 #include "game/authoring/TileTemplates.h"
@@ -119,7 +120,8 @@ void BuildIngameScene(Engine::Runtime& runtime, Engine::Scene& scene) {
     parts.ground = ground;
     parts.insideTileTemplate = INSIDE_TILE_TEMPLATE_PATH;
     parts.outsideTileTemplate = OUTSIDE_TILE_TEMPLATE_PATH;
-    // No poles or fences are ever built; the enemy template arrives with the enemies.
+    // No poles or fences are ever built.
+    parts.enemyTemplate = ENEMY_TEMPLATE_PATH;
     parts.localAvoidanceSimulator = avoidance;
     ingame->SetParts(parts);
 }

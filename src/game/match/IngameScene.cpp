@@ -6,17 +6,20 @@
 #include <fmt/format.h>
 
 #include "engine/Log.h"
+#include "engine/MathUtil.h"
 #include "engine/Runtime.h"
 #include "engine/SceneObject.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "game/actors/EffectPoolManager.h"
+#include "game/actors/Enemy.h"
 #include "game/actors/Gun.h"
 #include "game/actors/Tile.h"
 #include "game/app/CommonData.h"
 #include "game/app/DebugGUI.h"
 #include "game/app/LayerDef.h"
 #include "game/app/SceneManager.h"
+#include "game/app/SceneNames.h"
 #include "game/app/SoundManager.h"
 #include "game/board/HexGrid.h"
 #include "game/board/IngameRule.h"
@@ -25,6 +28,7 @@
 #include "game/views/IngameView.h"
 #include "game/views/PlayingView.h"
 #include "kiln/input/TouchUtility.h"
+#include "kiln/utility/ObjectExtensionMethods.h"
 #include "pathfinding/LocalAvoidanceSimulator.h"
 #include "pathfinding/Pathfinder.h"
 
@@ -188,6 +192,10 @@ Tile* IngameScene::GetTile(TilePoint tilePoint) const {
     return _tiles[static_cast<std::size_t>(tilePoint.y * _tilePatternWidth + tilePoint.x)].Get();
 }
 
+Enemy* IngameScene::GetEnemy(std::size_t index) const {
+    return index < _enemies.size() ? _enemies[index].Get() : nullptr;
+}
+
 void IngameScene::InitializeEnemyStartPoints(int enemyNumber) {
     _enemyStartTilePoints.clear();
     if (enemyNumber < 1) {
@@ -312,11 +320,21 @@ void IngameScene::InitializeEnemies() {
 }
 
 void IngameScene::SpawnEnemy(const glm::vec3& initialPosition, TilePoint initialTilePoint) {
-    // Enemy units come with the Enemy component and its template. Until the scene is authored
-    // with them a start cell spawns nobody, so the enemy list stays empty and every step that
-    // walks it (after a shot, the win and lose test) has nothing to do.
-    (void)initialPosition;
-    (void)initialTilePoint;
+    Engine::SceneObject* object = _enemyTemplate.empty() ? nullptr
+                                                         : GetRuntime().GetResources().Instantiate(
+                                                               _enemyTemplate, _ground.Get());
+    Enemy* enemy = object != nullptr ? object->GetComponent<Enemy>() : nullptr;
+    if (enemy == nullptr) {
+        Engine::LogError("The enemy template \"{}\" has no Enemy; nobody spawns at ({}, {})",
+                         _enemyTemplate, initialTilePoint.x, initialTilePoint.y);
+        if (object != nullptr) {
+            GetRuntime().Destroy(object);
+        }
+        return;
+    }
+    enemy->SetSpawnIndex(static_cast<int>(_enemies.size()));
+    enemy->Initialize(this, initialPosition, initialTilePoint);
+    _enemies.emplace_back(enemy);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -506,9 +524,34 @@ void IngameScene::OnRemovedTileByTouch() {
     if constexpr (IngameRule::ENABLE_TOUCH_COOL_TIME) {
         _touchCoolTimer = IngameRule::TOUCH_COOL_TIME;
     }
-    // The enemies hear that the floor changed here, and those left without floor fall (or, when
-    // every one of them would, all stop where they are). They come with the Enemy component;
-    // until then the list is empty.
+    std::size_t remaining = _enemies.size();
+    std::vector<Enemy*> fallen;
+    for (const auto& handle : _enemies) {
+        Enemy* enemy = handle.Get();
+        if (enemy == nullptr) {
+            continue;
+        }
+        enemy->NotifyTileChanged();
+        if (enemy->IsFallingStarted()) {
+            --remaining;
+            fallen.push_back(enemy);
+        }
+    }
+    if (fallen.empty()) {
+        return;
+    }
+    if (remaining > 0) {
+        for (Enemy* enemy : fallen) {
+            enemy->PlayLoseMotion();
+        }
+        return;
+    }
+    // Every enemy would fall: they all stop where they are instead, and the next frame's win
+    // test lets them fall once the camera has reached them.
+    for (Enemy* enemy : fallen) {
+        enemy->StopAI();
+        enemy->PauseMotion();
+    }
 }
 
 void IngameScene::RideTile(TilePoint tilePoint) {
@@ -660,12 +703,145 @@ void IngameScene::CheckTileRecovery() {
 // Win and lose
 
 void IngameScene::CheckWinOrLose() {
-    // The win and lose test and its result sequences come with the enemies: with no enemy to
-    // trap, an empty list would count as every enemy stuck and end the match at once.
+    Enemy* target = nullptr;
+    bool allStuck = true;
+    for (const auto& handle : _enemies) {
+        Enemy* enemy = handle.Get();
+        if (enemy == nullptr) {
+            continue;
+        }
+        if (enemy->IsFalling()) {
+            continue;
+        }
+        if (enemy->IsGoal()) {
+            SetState(State::LoseResult);
+            StartResultSequence("lose", CoPlayLose(enemy));
+            return;
+        }
+        if (!enemy->CanMove()) {
+            target = enemy;
+        } else {
+            allStuck = false;
+        }
+    }
+    if (allStuck) {
+        SetState(State::WinResult);
+        StartResultSequence("win", CoPlayWin(target));
+    }
+}
+
+void IngameScene::StartResultSequence(const char* outcome, Engine::Sequence sequence) {
+    Engine::Trace& trace = GetRuntime().GetTrace();
+    if (trace.IsEnabled()) {
+        trace.Emit("result", {{"outcome", outcome}});
+    }
+    StartSequence(std::move(sequence));
 }
 
 void IngameScene::CheckEnemyFallingFinished() {
-    // Fallen enemies leave the list here once enemies exist.
+    // Destroyed enemies (the scene going away) leave the list here too.
+    std::vector<Engine::Handle<Enemy>> finished;
+    for (const auto& handle : _enemies) {
+        const Enemy* enemy = handle.Get();
+        if (enemy == nullptr || enemy->IsFallingFinished()) {
+            finished.push_back(handle);
+        }
+    }
+    for (const auto& handle : finished) {
+        if (Enemy* enemy = handle.Get()) {
+            GetRuntime().Destroy(&enemy->Object());
+        }
+        _enemies.erase(std::find(_enemies.begin(), _enemies.end(), handle));
+    }
+}
+
+void IngameScene::EndPlayForResult() {
+    if (Pathfinding::LocalAvoidanceSimulator* avoidance = _localAvoidanceSimulator.Get()) {
+        avoidance->SetEnabled(false);
+    }
+    if (Gun* gun = _gun.Get()) {
+        Kiln::SetActiveSafe(&gun->Object(), false);
+    }
+    _ingameView.Get()->SetResultCameraMotionLayout();
+}
+
+Engine::Sequence IngameScene::CoPlayWin(Enemy* targetEnemy) {
+    const Engine::Handle<Enemy> target(targetEnemy);
+    EndPlayForResult();
+    if (target) {
+        Engine::Time& time = GetRuntime().GetTime();
+        const float prevTimeScale = time.TimeScale();
+        time.SetTimeScale(0.0f);
+        co_await CoPlayResultCamera(
+            target.Get()->GetTransform().Position() + IngameRule::WIN_CAMERA_POSITION_OFFSET,
+            glm::quat(1.0f, 0.0f, 0.0f, 0.0f), IngameRule::WIN_CAMERA_ANIMATION_TIME, false);
+        GetRuntime().GetTime().SetTimeScale(prevTimeScale);
+        co_await Engine::Seconds{WIN_MOTION_DELAY};
+    }
+    for (const auto& handle : _enemies) {
+        if (Enemy* enemy = handle.Get()) {
+            enemy->PlayLoseMotion();
+        }
+    }
+    auto isUIFinished = std::make_shared<bool>(false);
+    _ingameView.Get()->SetClearResultLayout([isUIFinished] { *isUIFinished = true; });
+    while (!*isUIFinished) {
+        co_await Engine::NextFrame{};
+    }
+    if (SceneManager* manager = SceneManager::Instance()) {
+        if (CommonData* common = manager->GetCommonData()) {
+            common->stageId += 1;
+            common->SavePlayData();
+        }
+    }
+    GotoNextScene(INGAME_SCENE_NAME);
+}
+
+Engine::Sequence IngameScene::CoPlayLose(Enemy* targetEnemy) {
+    const Engine::Handle<Enemy> target(targetEnemy);
+    EndPlayForResult();
+    if (target) {
+        co_await CoPlayResultCamera(
+            target.Get()->GetTransform().Position() + IngameRule::LOSE_CAMERA_POSITION_OFFSET,
+            glm::quat(1.0f, 0.0f, 0.0f, 0.0f), IngameRule::LOSE_CAMERA_ANIMATION_TIME, true);
+    }
+    for (const auto& handle : _enemies) {
+        if (Enemy* enemy = handle.Get()) {
+            enemy->PlayWinMotion();
+        }
+    }
+    auto isUIFinished = std::make_shared<bool>(false);
+    _ingameView.Get()->SetLoseResultLayout([isUIFinished] { *isUIFinished = true; });
+    while (!*isUIFinished) {
+        co_await Engine::NextFrame{};
+    }
+    // The same stage again; nothing is saved.
+    GotoNextScene(INGAME_SCENE_NAME);
+}
+
+Engine::Sequence IngameScene::CoPlayResultCamera(glm::vec3 dstCameraPosition,
+                                                 glm::quat dstCameraRotation,
+                                                 float cameraAnimDuration, bool isDeltaTimeScaled) {
+    Engine::Camera* camera = _gameCamera.Get();
+    if (camera == nullptr) {
+        co_return;
+    }
+    const Engine::Handle<Engine::Camera> cameraHandle(camera);
+    const glm::vec3 srcCameraPosition = camera->GetTransform().Position();
+    const glm::quat srcCameraRotation = camera->GetTransform().Rotation();
+    float cameraAnimTimer = cameraAnimDuration;
+    while (cameraAnimTimer > 0.0f) {
+        const Engine::Time& time = GetRuntime().GetTime();
+        cameraAnimTimer -= isDeltaTimeScaled ? time.DeltaTime() : time.UnscaledDeltaTime();
+        const float t =
+            Engine::Math::Clamp01((cameraAnimDuration - cameraAnimTimer) / cameraAnimDuration);
+        if (Engine::Camera* current = cameraHandle.Get()) {
+            Engine::Transform& transform = current->GetTransform();
+            transform.SetPosition(Engine::Math::Lerp(srcCameraPosition, dstCameraPosition, t));
+            transform.SetRotation(Engine::Math::Nlerp(srcCameraRotation, dstCameraRotation, t));
+        }
+        co_await Engine::NextFrame{};
+    }
 }
 
 }  // namespace Project

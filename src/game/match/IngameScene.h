@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/Handle.h"
 #include "engine/Random.h"
@@ -58,6 +59,8 @@ public:
 
     static constexpr int EFFECT_POOL_NUMBER_GLASS_CRACKED = 100;
     static constexpr float TILE_RECOVERY_CHECK_INTERVAL = 0.25f;
+    // After the win camera has arrived, a moment before the enemies fall.
+    static constexpr float WIN_MOTION_DELAY = 0.6f;
 
     // What the scene is authored with. Templates are resource paths; an empty path means the
     // scene has no such template.
@@ -105,6 +108,8 @@ public:
         return _enemyStartTilePoints;
     }
     std::size_t EnemyCount() const { return _enemies.size(); }
+    // The enemies in spawn order, none for one destroyed meanwhile.
+    Enemy* GetEnemy(std::size_t index) const;
     int TileDurabilityCandidatesIndex() const { return _tileDurabilityCandidatesIndex; }
     Engine::Camera* GameCamera() const { return _gameCamera.Get(); }
     Gun* GetGun() const { return _gun.Get(); }
@@ -163,7 +168,17 @@ private:
 
     // Win and lose.
     void CheckWinOrLose();
+    // Traces the outcome and starts its sequence on the scene.
+    void StartResultSequence(const char* outcome, Engine::Sequence sequence);
     void CheckEnemyFallingFinished();
+    // Play is over: no avoidance, no gun, no head-up display.
+    void EndPlayForResult();
+    Engine::Sequence CoPlayWin(Enemy* targetEnemy);
+    Engine::Sequence CoPlayLose(Enemy* targetEnemy);
+    // Glides the game camera from where it is to the destination pose, one step a frame starting
+    // now, in scaled or unscaled time; ends one frame after reaching it.
+    Engine::Sequence CoPlayResultCamera(glm::vec3 dstCameraPosition, glm::quat dstCameraRotation,
+                                        float cameraAnimDuration, bool isDeltaTimeScaled);
 
     Engine::Handle<IngameView> _ingameView;
     Engine::Handle<Engine::Camera> _gameCamera;

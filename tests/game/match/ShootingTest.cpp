@@ -44,8 +44,9 @@ protected:
     }
 };
 
-// Cells of Pattern_17x17_Easy3 (stage 1) well apart from each other.
-constexpr TilePoint INSIDE_CELLS[] = {{7, 10},  {11, 9},  {16, 8}, {8, 15},
+// Cells of Pattern_17x17_Easy3 (stage 1) well apart from each other and off the enemies' way
+// down the left side.
+constexpr TilePoint INSIDE_CELLS[] = {{7, 10},  {11, 9},  {16, 8}, {13, 17},
                                       {15, 13}, {16, 19}, {12, 10}};
 
 }  // namespace
