@@ -100,6 +100,9 @@ protected:
     void Update() override;
 
 private:
+    // Tests reach the private steps through this.
+    friend struct EnemyAccess;
+
     void SetState(State state);
     void CalculatePath();
     glm::vec3 GetNearlestNodePosition() const;
