@@ -151,3 +151,107 @@ TEST(MatchScriptTest, TapTileWithoutAMatchEndsTheRunWithAFailure) {
     ASSERT_FALSE(events.empty());
     EXPECT_LE(events.back()["frame"], 3);  // it stopped at once, not after the long wait
 }
+
+namespace {
+
+const nlohmann::ordered_json* FindEvent(const ProgramRun& run, const std::string& name,
+                                        int skip = 0) {
+    for (const auto& event : run.events) {
+        if (event["event"] == name && skip-- == 0) {
+            return &event;
+        }
+    }
+    return nullptr;
+}
+
+int CountEvents(const ProgramRun& run, const std::string& name) {
+    int count = 0;
+    for (const auto& event : run.events) {
+        count += event["event"] == name ? 1 : 0;
+    }
+    return count;
+}
+
+constexpr const char* START_PLAY =
+    "wait-event state state=Home\n"
+    "wait-event fade direction=hide phase=end\n"
+    "tap 360 900\n"
+    "wait-event state state=Playing\n";
+
+// After the result, a tap on its view loads the next match; the run ends at its home view.
+constexpr const char* GO_ON_AFTER_RESULT =
+    "wait-seconds 2.5\n"
+    "tap 360 900\n"
+    "wait-event state state=Home\n";
+
+}  // namespace
+
+TEST(MatchScriptTest, CuttingTheLegsOfStageOneWinsItAndTheNextRunPlaysStageTwo) {
+    Testing::TempDir temp;
+    // The four legs cut the start area off before the enemies get there; everyone on it falls.
+    const ProgramRun won = RunProgramScript(temp, std::string(START_PLAY) +
+                                                      "tap-tile 9 4\n"
+                                                      "wait-seconds 0.4\n"
+                                                      "tap-tile 10 4\n"
+                                                      "wait-seconds 0.4\n"
+                                                      "tap-tile 13 4\n"
+                                                      "wait-seconds 0.4\n"
+                                                      "tap-tile 14 4\n"
+                                                      "wait-event result\n" +
+                                                      GO_ON_AFTER_RESULT);
+    ASSERT_EQ(won.status, EXIT_OK);
+    const auto* result = FindEvent(won, "result");
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ((*result)["outcome"], "win");
+    EXPECT_EQ(CountEvents(won, "result"), 1);
+    const auto* save = FindEvent(won, "save");
+    ASSERT_NE(save, nullptr);
+    EXPECT_EQ((*save)["stageId"], 2);
+    const auto* next = FindEvent(won, "stage", 1);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ((*next)["pattern"], "Pattern_17x17_Easy4");
+    // All five fall after the camera move; none reached a goal.
+    int fallen = 0;
+    for (const auto& event : won.events) {
+        EXPECT_FALSE(event["event"] == "enemy" && event["state"] == "Goal") << event.dump();
+        fallen += event["event"] == "enemy" && event["state"] == "Falling" ? 1 : 0;
+    }
+    EXPECT_EQ(fallen, 5);
+
+    const ProgramRun again = RunProgramScript(temp, "wait-event stage\n");
+    ASSERT_EQ(again.status, EXIT_OK);
+    const auto* stage = FindEvent(again, "stage");
+    ASSERT_NE(stage, nullptr);
+    EXPECT_EQ((*stage)["stageId"], 2);
+    EXPECT_EQ((*stage)["pattern"], "Pattern_17x17_Easy4");
+}
+
+TEST(MatchScriptTest, NeverShootingLosesAndTheStageStays) {
+    Testing::TempDir temp;
+    const ProgramRun lost = RunProgramScript(
+        temp, std::string(START_PLAY) + "wait-event result\n" + GO_ON_AFTER_RESULT);
+    ASSERT_EQ(lost.status, EXIT_OK);
+    const auto* result = FindEvent(lost, "result");
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ((*result)["outcome"], "lose");
+    EXPECT_EQ(FindEvent(lost, "save"), nullptr);
+    // The first enemy at a goal decided it, in the frame after it got there.
+    const nlohmann::ordered_json* goal = nullptr;
+    for (const auto& event : lost.events) {
+        if (goal == nullptr && event["event"] == "enemy" && event["state"] == "Goal") {
+            goal = &event;
+        }
+    }
+    ASSERT_NE(goal, nullptr);
+    EXPECT_EQ((*goal)["frame"].get<int>() + 1, (*result)["frame"].get<int>());
+    // Then they all cheer.
+    int cheering = 0;
+    for (const auto& event : lost.events) {
+        cheering += event["event"] == "enemy" && event["state"] == "WinMotion" ? 1 : 0;
+    }
+    EXPECT_EQ(cheering, 5);
+    const auto* replay = FindEvent(lost, "stage", 1);
+    ASSERT_NE(replay, nullptr);
+    EXPECT_EQ((*replay)["stageId"], 1);
+    EXPECT_EQ((*replay)["pattern"], "Pattern_17x17_Easy3");
+}
