@@ -36,9 +36,9 @@ struct EnemyLook {
     std::shared_ptr<Engine::Mesh> leg = Engine::MeshFactory::Capsule(0.05f, 0.18f, 10);
     // Warm red against the cyan glass and the blue water.
     std::shared_ptr<Engine::Material> skin = std::make_shared<Engine::Material>(
-        "EnemySkin", glm::vec4(0.93f, 0.36f, 0.24f, 1.0f), Engine::ShadingKind::Lit);
+        "EnemySkin", glm::vec4(1.0f, 0.46f, 0.30f, 1.0f), Engine::ShadingKind::Lit);
     std::shared_ptr<Engine::Material> limb = std::make_shared<Engine::Material>(
-        "EnemyLimb", glm::vec4(0.66f, 0.20f, 0.15f, 1.0f), Engine::ShadingKind::Lit);
+        "EnemyLimb", glm::vec4(0.80f, 0.28f, 0.20f, 1.0f), Engine::ShadingKind::Lit);
     std::shared_ptr<Engine::Material> eyeWhite = std::make_shared<Engine::Material>(
         "EnemyEye", glm::vec4(0.97f, 0.97f, 0.95f, 1.0f), Engine::ShadingKind::Lit);
     std::shared_ptr<Engine::Material> eyePupil = std::make_shared<Engine::Material>(

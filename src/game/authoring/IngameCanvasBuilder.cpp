@@ -178,8 +178,8 @@ IngameView* BuildIngameCanvas(Engine::Runtime& runtime, Engine::SceneObject* par
         BuildResultView<ClearResultView>(runtime, canvasObject, "ClearResultView", "Stage clear",
                                          "Every one of them sank.", GOLD_TEXT);
     auto* lose =
-        BuildResultView<LoseResultView>(runtime, canvasObject, "LoseResultView", "They got through",
-                                        "One reached the goal.", GLASS_TEXT);
+        BuildResultView<LoseResultView>(runtime, canvasObject, "LoseResultView", "Too late",
+                                        "One of them reached the goal.", GLASS_TEXT);
 
     // Only the home view shows until the scene sets its first layout.
     clear->Object().SetActive(false);

@@ -49,6 +49,9 @@ void BuildWater(Engine::Runtime& runtime, Engine::SceneObject* parent) {
     water->GetTransform().SetLocalPosition({BOARD_MIDDLE.x, WATER_HEIGHT, BOARD_MIDDLE.z});
     auto material = std::make_shared<Engine::Material>(
         "Water", glm::vec4(0.05f, 0.22f, 0.42f, 0.92f), Engine::ShadingKind::Water);
+    // The water lies under all the glass: drawn first of the translucent surfaces, or its
+    // centre (nearer the camera than the far rows) would sort it over the far half of the board.
+    material->renderQueue = Engine::Material::TRANSLUCENT_QUEUE - 100;
     water->AddComponent<Engine::MeshRenderer>(
         Engine::MeshFactory::Plane(WATER_SIZE, WATER_SIZE, 48), material);
     // A tap whose ray meets the water first shoots nothing.
