@@ -1,5 +1,5 @@
-// The match, headless, in the real app: one shot's work item on the largest built-in board, and
-// the frame loop of a match in play with no enemies.
+// The match, headless, in the real app: one shot's work item on the largest built-in board (the
+// whole frame of a match in play is MatchFrameBench).
 //
 // The shot's work item is the removal of the shot tile, the six reachability searches from its
 // neighbours and the sinking of whatever they find cut off, together with the bullet count, the
@@ -62,7 +62,6 @@ struct IngameSceneAccess {
         scene._reloadTimer = 0.0f;
         scene._touchCoolTimer = 0.0f;
     }
-    static void StartPlay(IngameScene& scene) { scene.OnClickStartPlay(); }
 };
 
 }  // namespace Project
@@ -245,31 +244,5 @@ void BM_ShotWorkItem32x32CutsAPocket(benchmark::State& state) {
     RunShots(state, *setup, gate);
 }
 BENCHMARK(BM_ShotWorkItem32x32CutsAPocket)->Unit(benchmark::kMicrosecond);
-
-// One frame of the whole app while stage 1 is in play with no enemies and no touch: every
-// component's frame (the match's loop, the tiles, the gun, the views, the path-finding
-// instance, the app frame), the sequences and the headless render pass.
-void BM_PlayingFrameWithoutEnemies(benchmark::State& state) {
-    const std::optional<fs::path> assets = FindAssets();
-    if (!assets) {
-        state.SkipWithError("no built assets folder (build the glassfall target first)");
-        return;
-    }
-    Match match(*assets);
-    Project::IngameScene* scene = match.Scene();
-    if (scene == nullptr || !match.IsAtHome()) {
-        state.SkipWithError("the match never reached its home view");
-        return;
-    }
-    Project::IngameSceneAccess::StartPlay(*scene);
-    match.Runtime().Step(FRAME_SECONDS);
-    for (auto _ : state) {
-        match.Runtime().Step(FRAME_SECONDS);
-    }
-    if (scene->CurrentState() != Project::IngameScene::State::Playing) {
-        state.SkipWithError("the match left play");
-    }
-}
-BENCHMARK(BM_PlayingFrameWithoutEnemies)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -14,7 +14,8 @@ std::string Summary(const nlohmann::ordered_json& event) {
     std::string text = event["event"].get<std::string>();
     for (const char* field : {"op", "direction", "phase", "name", "sdk", "call"}) {
         if (event.contains(field) && event[field].is_string()) {
-            text += " " + event[field].get<std::string>();
+            text += ' ';
+            text += event[field].get_ref<const std::string&>();
         }
     }
     return text;

@@ -32,6 +32,12 @@ struct IngameSceneAccess {
     static void Shuffle(std::vector<T>& list) {
         IngameScene::ShuffleList(list);
     }
+    static Pathfinding::LocalAvoidanceSimulator* Avoidance(IngameScene& scene) {
+        return scene._localAvoidanceSimulator.Get();
+    }
+    // Moves the scene to another state without the work that normally comes with it; a state
+    // other than Playing keeps the frame loop's win test from running.
+    static void ForceState(IngameScene& scene, IngameScene::State state) { scene.SetState(state); }
 };
 
 }  // namespace Project
