@@ -11,6 +11,7 @@
 #include "desktop/sdl/SdlPlatform.h"
 #include "engine/Runtime.h"
 #include "main/AppScenes.h"
+#include "main/FrameStatsWindow.h"
 #include "main/HeadlessRunner.h"
 #include "main/ScriptPlayer.h"
 
@@ -163,6 +164,8 @@ int RunDesktop(const RunnerOptions& options, const RunnerScript* script, std::os
     }
 
     const long long limit = options.frames.value_or(std::numeric_limits<long long>::max());
+    const bool frameStats = IsSet("GLASSFALL_FRAME_STATS");
+    FrameStatsWindow frameWindow;
     FrameClock clock;
     int status = EXIT_OK;
     for (long long frame = 0;; ++frame) {
@@ -179,7 +182,16 @@ int RunDesktop(const RunnerOptions& options, const RunnerScript* script, std::os
             clock.WaitUntil(MIN_FRAME_SECONDS);
         }
         const double lap = clock.Lap();
+        const Uint64 stepStart = SDL_GetPerformanceCounter();
         runtime.Step(capture || frame == 0 ? options.dt : lap);
+        if (frameStats) {
+            frameWindow.Add(static_cast<double>(SDL_GetPerformanceCounter() - stepStart) /
+                                static_cast<double>(SDL_GetPerformanceFrequency()),
+                            sdl.Renderer().LastFrame().drawCalls);
+            if (frame == 0 || frameWindow.Frames() >= FRAME_STATS_WINDOW) {
+                frameWindow.EmitAndReset(trace);
+            }
+        }
         player.AfterFrame();
         if (runtime.GetApplication().IsQuitRequested()) {
             status = runtime.GetApplication().ExitCode();

@@ -8,6 +8,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <ostream>
 #include <span>
 #include <string>
 #include <vector>
@@ -112,6 +113,10 @@ struct BoardCase {
     const TilePattern* pattern;
     TilePoint starts[2];
 };
+// gtest names the case in its output with this rather than with the struct's bytes.
+void PrintTo(const BoardCase& c, std::ostream* out) {
+    *out << c.pattern->Name();
+}
 
 const BoardCase BOARD_CASES[] = {
     {IngameRule::DEFAULT_TILE_PATTERNS[0], {{8, 18}, SECOND_START}},
@@ -279,6 +284,9 @@ struct MatchCase {
     bool addSecondGroup;
     const char* name;
 };
+void PrintTo(const MatchCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 const MatchCase MATCH_CASES[] = {
     {1, true, "Stage1_Easy3_PlusFive"},

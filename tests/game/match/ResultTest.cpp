@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,10 @@ struct WinTargetCase {
     std::size_t falling;
     std::size_t target;
 };
+// gtest names the case in its output with this rather than with the struct's bytes.
+void PrintTo(const WinTargetCase& c, std::ostream* out) {
+    *out << "Falling" << c.falling << "Target" << c.target;
+}
 
 class ResultWinTargetTest : public ResultTest,
                             public ::testing::WithParamInterface<WinTargetCase> {};
@@ -232,6 +237,9 @@ struct NoTargetCase {
     const char* what;
     bool removedFirst;
 };
+void PrintTo(const NoTargetCase& c, std::ostream* out) {
+    *out << c.what;
+}
 
 class ResultNoTargetTest : public ResultTest, public ::testing::WithParamInterface<NoTargetCase> {};
 
@@ -264,8 +272,8 @@ TEST_P(ResultNoTargetTest, WinsAtOnceWithoutMovingTheCameraOrFreezingTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ResultNoTargetTest,
-                         ::testing::Values(NoTargetCase{"every enemy falling", false},
-                                           NoTargetCase{"every enemy fallen and removed", true}));
+                         ::testing::Values(NoTargetCase{"EveryEnemyFalling", false},
+                                           NoTargetCase{"EveryEnemyFallenAndRemoved", true}));
 
 // ---------------------------------------------------------------------------------------------
 // The camera moves
@@ -399,6 +407,9 @@ struct OutcomeCase {
     const char* nextPattern;
     bool saves;
 };
+void PrintTo(const OutcomeCase& c, std::ostream* out) {
+    *out << c.outcome;
+}
 
 class ResultOutcomeTest : public ResultTest, public ::testing::WithParamInterface<OutcomeCase> {
 protected:

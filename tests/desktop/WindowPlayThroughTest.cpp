@@ -1,0 +1,183 @@
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "desktop/WindowCloseRequest.h"
+#include "desktop/XvfbSession.h"
+#include "engine/SceneObject.h"
+#include "engine/render/Camera.h"
+#include "game/board/IngameRule.h"
+#include "game/match/MatchFixture.h"
+
+using Testing::ChildProcess;
+using Testing::EventIs;
+using Testing::SteadyClock;
+using Testing::TraceReader;
+
+namespace {
+
+// The two-wide legs between the start area and the goal row of stage 1's board: cutting all
+// four sinks the start area with every enemy on it.
+constexpr Project::TilePoint STAGE_ONE_LEGS[] = {{9, 4}, {10, 4}, {13, 4}, {14, 4}};
+
+// Past the 0.3 s in which the match refuses a tap after a shot, with room for a slow frame.
+constexpr auto BETWEEN_SHOTS = std::chrono::milliseconds(450);
+// How long one click on the result view is given to go on before it is clicked again: the view
+// only listens once the camera has reached the trapped enemies.
+constexpr auto RESULT_CLICK_PATIENCE = std::chrono::seconds(1);
+
+std::string ClickAt(unsigned long window, glm::ivec2 point) {
+    return "mousemove --window " + std::to_string(window) + " " + std::to_string(point.x) + " " +
+           std::to_string(point.y) + " click 1";
+}
+
+std::vector<std::string> ErrorsIn(const TraceReader& trace) {
+    std::vector<std::string> errors;
+    for (const auto& event : trace.Seen()) {
+        if (EventIs("log", {{"level", "error"}})(event)) {
+            errors.push_back(event.dump());
+        }
+    }
+    return errors;
+}
+
+// The program itself, from Boot, in a window on the session's display.
+std::unique_ptr<ChildProcess> StartGame(const Testing::XvfbSession& x,
+                                        const std::filesystem::path& dataDir) {
+    return std::make_unique<ChildProcess>(
+        std::vector<std::string>{GLASSFALL_BINARY, "--trace", "--seed", "1", "--data-dir",
+                                 dataDir.string()},
+        x.GameEnvironment(), false);
+}
+
+// The in-process match (the fixture's headless app) tells where the legs show: the game camera
+// stands still from the home view until a result, and the window has the same size.
+class WindowPlayThroughTest : public Testing::MatchTest {
+protected:
+    // Screen pixels of each cell's centre, aimed the way the runner's `tap-tile` aims.
+    std::vector<glm::ivec2> LegPoints() {
+        std::vector<glm::ivec2> points;
+        const Engine::Camera* camera = Scene().GameCamera();
+        const Engine::SceneObject* ground = Scene().Ground();
+        EXPECT_NE(camera, nullptr);
+        EXPECT_NE(ground, nullptr);
+        if (camera == nullptr || ground == nullptr) {
+            return points;
+        }
+        for (const Project::TilePoint& leg : STAGE_ONE_LEGS) {
+            const glm::vec3 world =
+                ground->GetTransform().TransformPoint(Project::IngameRule::CalcTilePosition(leg));
+            const glm::vec3 screen = camera->WorldToScreenPoint(world);
+            points.emplace_back(static_cast<int>(screen.x + 0.5f),
+                                static_cast<int>(screen.y + 0.5f));
+        }
+        return points;
+    }
+};
+
+}  // namespace
+
+// From a fresh data folder to stage 2 with nothing but mouse clicks on the real window, and the
+// progress still there when the program starts again.
+TEST_F(WindowPlayThroughTest, StageOneIsWonByClicksAndTheNextStartOpensStageTwo) {
+    if (!Testing::OnPath("Xvfb") || !Testing::OnPath("xdotool")) {
+        GTEST_SKIP() << "Xvfb or xdotool is not installed (the run script installs both: "
+                        "./run test); this test needs them to play in a real window";
+    }
+    OpenMatch(1);
+    const glm::ivec2 screen = Rt().ScreenSize();
+    const std::vector<glm::ivec2> legs = LegPoints();
+    ASSERT_EQ(legs.size(), std::size(STAGE_ONE_LEGS));
+    for (const glm::ivec2& point : legs) {
+        ASSERT_TRUE(point.x > 0 && point.y > 0 && point.x < screen.x && point.y < screen.y)
+            << "a leg of the board is off the screen at " << point.x << "," << point.y;
+    }
+
+    const Testing::XvfbSession x;
+    ASSERT_TRUE(x.Started()) << "Xvfb did not start";
+    Testing::TempDir temp;
+    const std::filesystem::path dataDir = temp.Path() / "data";
+
+    std::unique_ptr<ChildProcess> game = StartGame(x, dataDir);
+    ASSERT_TRUE(game->Started());
+    TraceReader trace(*game);
+    ASSERT_TRUE(trace.WaitFor(EventIs("window"))) << "the window did not open";
+    ASSERT_EQ(trace.Last()["width"], screen.x) << "the aim was worked out for another size";
+    ASSERT_EQ(trace.Last()["height"], screen.y) << "the aim was worked out for another size";
+    const std::optional<unsigned long> window = x.FindWindow("Glassfall");
+    ASSERT_TRUE(window.has_value()) << "no visible window titled Glassfall";
+
+    ASSERT_TRUE(trace.WaitFor(EventIs("state", {{"state", "Home"}})))
+        << "the match never reached its home view; last event: " << trace.LastText();
+    ASSERT_TRUE(trace.WaitFor(EventIs("fade", {{"direction", "hide"}, {"phase", "end"}})))
+        << "the loading screen never went; last event: " << trace.LastText();
+    ASSERT_TRUE(x.Xdotool(ClickAt(*window, screen / 2)));
+    ASSERT_TRUE(trace.WaitFor(EventIs("state", {{"state", "Playing"}})))
+        << "the click on the home view did not start play; last event: " << trace.LastText();
+
+    SteadyClock::time_point lastClick{};
+    for (std::size_t i = 0; i < legs.size(); ++i) {
+        std::this_thread::sleep_until(lastClick + BETWEEN_SHOTS);
+        lastClick = SteadyClock::now();
+        ASSERT_TRUE(x.Xdotool(ClickAt(*window, legs[i])));
+        const Project::TilePoint leg = STAGE_ONE_LEGS[i];
+        ASSERT_TRUE(trace.WaitFor(EventIs("shot", {{"tile", {leg.x, leg.y}}})))
+            << "the click at " << legs[i].x << "," << legs[i].y << " did not shoot (" << leg.x
+            << ", " << leg.y << "); last event: " << trace.LastText();
+    }
+
+    ASSERT_TRUE(trace.WaitFor(EventIs("result")))
+        << "the match was never decided; last event: " << trace.LastText();
+    ASSERT_EQ(trace.Last()["outcome"], "win") << "an enemy got past the legs before the cut";
+    // The clear view takes its tap once the camera has shown the fall; click until it goes on.
+    const auto giveUp = SteadyClock::now() + Testing::WINDOW_PATIENCE;
+    bool saved = false;
+    while (!saved && SteadyClock::now() < giveUp) {
+        ASSERT_TRUE(x.Xdotool(ClickAt(*window, screen / 2)));
+        saved = trace.WaitFor(EventIs("save"), RESULT_CLICK_PATIENCE);
+    }
+    ASSERT_TRUE(saved) << "clicks on the clear view never went on; last event: "
+                       << trace.LastText();
+    EXPECT_EQ(trace.Last()["stageId"], 2);
+    ASSERT_TRUE(trace.WaitFor(EventIs("stage")))
+        << "the next match never chose its board; last event: " << trace.LastText();
+    EXPECT_EQ(trace.Last()["stageId"], 2);
+    EXPECT_EQ(trace.Last()["pattern"], "Pattern_17x17_Easy4");
+
+    // Closed the way a window manager closes it: the game pauses (and so saves) and ends.
+    std::string problem;
+    ASSERT_TRUE(Testing::RequestWindowClose(x.Display(), *window, problem)) << problem;
+    EXPECT_TRUE(trace.WaitFor(EventIs("app", {{"paused", true}})))
+        << "closing did not pause the app; last event: " << trace.LastText();
+    EXPECT_EQ(game->Wait(SteadyClock::now() + Testing::WINDOW_PATIENCE), 0)
+        << "the closed game did not end cleanly";
+    for (const auto& event : trace.Seen()) {
+        EXPECT_FALSE(EventIs("enemy", {{"state", "Goal"}})(event)) << event.dump();
+    }
+    EXPECT_EQ(ErrorsIn(trace), std::vector<std::string>{});
+
+    std::unique_ptr<ChildProcess> again = StartGame(x, dataDir);
+    ASSERT_TRUE(again->Started());
+    TraceReader second(*again);
+    ASSERT_TRUE(second.WaitFor(EventIs("bootstrap")))
+        << "the second start never bootstrapped; last event: " << second.LastText();
+    EXPECT_EQ(second.Last()["stageId"], 2) << "the save did not keep the stage";
+    ASSERT_TRUE(second.WaitFor(EventIs("stage")))
+        << "the second start never chose a board; last event: " << second.LastText();
+    EXPECT_EQ(second.Last()["stageId"], 2);
+    EXPECT_EQ(second.Last()["pattern"], "Pattern_17x17_Easy4");
+    const std::optional<unsigned long> secondWindow = x.FindWindow("Glassfall");
+    ASSERT_TRUE(secondWindow.has_value());
+    ASSERT_TRUE(Testing::RequestWindowClose(x.Display(), *secondWindow, problem)) << problem;
+    EXPECT_EQ(again->Wait(SteadyClock::now() + Testing::WINDOW_PATIENCE), 0);
+    EXPECT_EQ(ErrorsIn(second), std::vector<std::string>{});
+}
