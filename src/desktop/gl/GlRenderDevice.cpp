@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
+#include <fmt/format.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -67,20 +69,27 @@ GlRenderDevice::~GlRenderDevice() {
 }
 
 void GlRenderDevice::BuildPrograms() {
-    const bool built =
-        _meshProgram.Build(_gl, "mesh", GlShaders::MESH_VERTEX, GlShaders::MESH_FRAGMENT) &&
-        _particleProgram.Build(_gl, "particle", GlShaders::PARTICLE_VERTEX,
-                               GlShaders::PARTICLE_FRAGMENT) &&
-        _uiProgram.Build(_gl, "ui", GlShaders::UI_VERTEX, GlShaders::UI_FRAGMENT);
+    bool built = true;
+    for (int mode = 0; mode < GlShaders::MODE_COUNT && built; ++mode) {
+        const std::string define = fmt::format("#define MESH_MODE {}\n", mode);
+        built = _meshPrograms[static_cast<std::size_t>(mode)].Build(
+            _gl, fmt::format("mesh {}", mode), define + GlShaders::MESH_VERTEX,
+            define + GlShaders::MESH_FRAGMENT);
+    }
+    built = built &&
+            _particleProgram.Build(_gl, "particle", GlShaders::PARTICLE_VERTEX,
+                                   GlShaders::PARTICLE_FRAGMENT) &&
+            _uiProgram.Build(_gl, "ui", GlShaders::UI_VERTEX, GlShaders::UI_FRAGMENT);
     if (!built) {
         return;
     }
-    const GlProgram& m = _meshProgram;
-    _mesh = {m.Uniform("uViewProjection"), m.Uniform("uMode"),
-             m.Uniform("uTime"),           m.Uniform("uRim"),
-             m.Uniform("uCameraPosition"), m.Uniform("uLightDirection"),
-             m.Uniform("uLightColor"),     m.Uniform("uSkyColor"),
-             m.Uniform("uGroundColor")};
+    for (std::size_t mode = 0; mode < _meshPrograms.size(); ++mode) {
+        const GlProgram& m = _meshPrograms[mode];
+        _mesh[mode] = {
+            m.Uniform("uViewProjection"), m.Uniform("uTime"),           m.Uniform("uRim"),
+            m.Uniform("uCameraPosition"), m.Uniform("uLightDirection"), m.Uniform("uLightColor"),
+            m.Uniform("uSkyColor"),       m.Uniform("uGroundColor")};
+    }
     _particleViewProjection = _particleProgram.Uniform("uViewProjection");
     _uiScreen = _uiProgram.Uniform("uScreen");
     _uiSprite = _uiProgram.Uniform("uSprite");
@@ -193,21 +202,25 @@ void GlRenderDevice::RenderFrame(Engine::Runtime& runtime) {
 }
 
 void GlRenderDevice::SetMeshPass(const Engine::RenderList& list, float time) {
-    _gl.UseProgram(_meshProgram.Id());
     const glm::mat4 viewProjection = list.camera.projection * list.camera.view;
-    _gl.UniformMatrix4fv(_mesh.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-    _gl.Uniform1f(_mesh.time, time);
-    _gl.Uniform3fv(_mesh.cameraPosition, 1, glm::value_ptr(list.camera.position));
     glm::vec3 direction = DEFAULT_LIGHT_DIRECTION;
     glm::vec3 color(1.0f);
     if (!list.lights.empty()) {
         direction = list.lights.front().direction;
         color = list.lights.front().color * list.lights.front().intensity;
     }
-    _gl.Uniform3fv(_mesh.lightDirection, 1, glm::value_ptr(direction));
-    _gl.Uniform3fv(_mesh.lightColor, 1, glm::value_ptr(color));
-    _gl.Uniform3fv(_mesh.skyColor, 1, glm::value_ptr(SKY_AMBIENT));
-    _gl.Uniform3fv(_mesh.groundColor, 1, glm::value_ptr(GROUND_AMBIENT));
+    // Uniforms belong to a program, so every mode's build gets the pass's camera and light.
+    for (std::size_t mode = 0; mode < _meshPrograms.size(); ++mode) {
+        const MeshUniforms& u = _mesh[mode];
+        _gl.UseProgram(_meshPrograms[mode].Id());
+        _gl.UniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+        _gl.Uniform1f(u.time, time);
+        _gl.Uniform3fv(u.cameraPosition, 1, glm::value_ptr(list.camera.position));
+        _gl.Uniform3fv(u.lightDirection, 1, glm::value_ptr(direction));
+        _gl.Uniform3fv(u.lightColor, 1, glm::value_ptr(color));
+        _gl.Uniform3fv(u.skyColor, 1, glm::value_ptr(SKY_AMBIENT));
+        _gl.Uniform3fv(u.groundColor, 1, glm::value_ptr(GROUND_AMBIENT));
+    }
 }
 
 void GlRenderDevice::DrawMeshBatches(const DrawBatches& batches) {
@@ -239,12 +252,13 @@ void GlRenderDevice::DrawMeshBatches(const DrawBatches& batches) {
         _gl.VertexAttribDivisor(GlShaders::INSTANCE_COLOR, 1);
         const int batchMode = ModeOf(*batch.material);
         if (batchMode != mode) {
-            _gl.Uniform1i(_mesh.mode, batchMode);
+            _gl.UseProgram(_meshPrograms[static_cast<std::size_t>(batchMode)].Id());
             mode = batchMode;
+            rim = -1.0f;  // the new program holds its own
         }
         if (batch.material->rimStrength != rim) {
             rim = batch.material->rimStrength;
-            _gl.Uniform1f(_mesh.rim, rim);
+            _gl.Uniform1f(_mesh[static_cast<std::size_t>(mode)].rim, rim);
         }
         _gl.DrawArraysInstanced(GL_TRIANGLES, 0, mesh.vertexCount,
                                 static_cast<GLsizei>(batch.instanceCount));

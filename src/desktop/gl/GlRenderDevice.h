@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "desktop/gl/GlApi.h"
 #include "desktop/gl/GlMeshCache.h"
 #include "desktop/gl/GlProgram.h"
+#include "desktop/gl/GlShaders.h"
 #include "desktop/gl/GlTextureCache.h"
 #include "desktop/gl/UiMeshBuilder.h"
 #include "desktop/text/FontFace.h"
@@ -55,7 +57,7 @@ public:
 
 private:
     struct MeshUniforms {
-        GLint viewProjection, mode, time, rim, cameraPosition, lightDirection, lightColor, skyColor,
+        GLint viewProjection, time, rim, cameraPosition, lightDirection, lightColor, skyColor,
             groundColor;
     };
     void BuildPrograms();
@@ -71,10 +73,11 @@ private:
 
     GlApi _gl;
     bool _ready = false;
-    GlProgram _meshProgram;
+    // One per shading mode, indexed by GlShaders::MODE_*.
+    std::array<GlProgram, GlShaders::MODE_COUNT> _meshPrograms;
     GlProgram _particleProgram;
     GlProgram _uiProgram;
-    MeshUniforms _mesh{};
+    std::array<MeshUniforms, GlShaders::MODE_COUNT> _mesh{};
     GLint _particleViewProjection = -1;
     GLint _uiScreen = -1;
     GLint _uiSprite = -1;

@@ -11,11 +11,14 @@ inline constexpr int EDGE = 3;
 inline constexpr int INSTANCE_WORLD = 4;  // four columns: 4..7
 inline constexpr int INSTANCE_COLOR = 8;
 
-// The shading modes of the mesh program, matching Engine::ShadingKind.
+// The shading modes of the mesh program, matching Engine::ShadingKind. Each mode is its own build
+// of the program (MESH_MODE defined ahead of the source), so the software rasteriser runs only the
+// mode's own code for every pixel.
 inline constexpr int MODE_UNLIT = 0;
 inline constexpr int MODE_LIT = 1;
 inline constexpr int MODE_TRANSLUCENT = 2;
 inline constexpr int MODE_WATER = 3;
+inline constexpr int MODE_COUNT = 4;
 
 inline constexpr const char* MESH_VERTEX = R"(
 layout(location = 0) in vec3 aPosition;
@@ -29,7 +32,6 @@ layout(location = 7) in vec4 iWorld3;
 layout(location = 8) in vec4 iColor;
 
 uniform mat4 uViewProjection;
-uniform int uMode;
 uniform float uTime;
 
 out vec3 vWorld;
@@ -50,7 +52,7 @@ void main() {
     // Normals go through the inverse transpose, so non-uniform scale keeps them upright.
     mat3 normalMatrix = transpose(inverse(mat3(world)));
     vec3 normal = normalMatrix * aNormal;
-    if (uMode == 3) {
+    if (MESH_MODE == 3) {
         position.y += Swell(position.xz, uTime);
     }
     vWorld = position.xyz;
@@ -69,7 +71,6 @@ in vec2 vUv;
 in vec3 vEdge;
 in vec4 vColor;
 
-uniform int uMode;
 uniform float uTime;
 uniform float uRim;
 uniform vec3 uCameraPosition;
@@ -113,7 +114,7 @@ vec2 WaveSlope(vec2 p, float t, float footprint) {
 
 void main() {
     vec4 base = vColor;
-    if (uMode == 0) {
+    if (MESH_MODE == 0) {
         fragColor = base;
         return;
     }
@@ -121,7 +122,7 @@ void main() {
     vec3 toEye = normalize(uCameraPosition - vWorld);
     vec3 toLight = -normalize(uLightDirection);
 
-    if (uMode == 3) {
+    if (MESH_MODE == 3) {
         float footprint = length(fwidth(vWorld.xz));
         vec2 slope = WaveSlope(vWorld.xz, uTime, footprint);
         n = normalize(vec3(-slope.x, 1.0, -slope.y));
@@ -142,7 +143,7 @@ void main() {
     float diffuse = max(dot(n, toLight), 0.0);
     vec3 halfway = normalize(toLight + toEye);
     float facing = clamp(dot(n, toEye), 0.0, 1.0);
-    if (uMode == 1) {
+    if (MESH_MODE == 1) {
         float specular = pow(max(dot(n, halfway), 0.0), 32.0) * 0.15;
         vec3 colour = base.rgb * (Ambient(n) + uLightColor * diffuse) + uLightColor * specular;
         fragColor = vec4(colour, base.a);
