@@ -206,7 +206,12 @@ void GlRenderDevice::SetMeshPass(const Engine::RenderList& list, float time) {
     glm::vec3 direction = DEFAULT_LIGHT_DIRECTION;
     glm::vec3 color(1.0f);
     if (!list.lights.empty()) {
-        direction = list.lights.front().direction;
+        // The shaders take the direction as it is, so it is made unit length here rather than
+        // for every pixel.
+        const glm::vec3 given = list.lights.front().direction;
+        if (glm::dot(given, given) > 0.0f) {
+            direction = glm::normalize(given);
+        }
         color = list.lights.front().color * list.lights.front().intensity;
     }
     // Uniforms belong to a program, so every mode's build gets the pass's camera and light.

@@ -93,9 +93,22 @@ float EdgeDistance() {
 }
 
 // How much of a ripple of wavenumber k survives at this pixel footprint: ripples finer than
-// two pixels would only alias into moire, so they fade out with distance.
+// two pixels would only alias into moire, so they fade out with distance. A linear fade looks
+// the same as a smooth one here and costs the software rasteriser less on every water pixel.
 float Keep(float k, float footprint) {
-    return 1.0 - smoothstep(0.6, 1.6, k * footprint);
+    return clamp(1.6 - k * footprint, 0.0, 1.0);
+}
+
+// x to the 256th by squaring: a sharp highlight without the log and exp of pow().
+float Pow256(float x) {
+    x *= x;
+    x *= x;
+    x *= x;
+    x *= x;
+    x *= x;
+    x *= x;
+    x *= x;
+    return x * x;
 }
 
 vec2 Ripple(vec2 p, vec2 direction, float amplitude, float k, float phase, float footprint) {
@@ -120,19 +133,21 @@ void main() {
     }
     vec3 n = normalize(vNormal);
     vec3 toEye = normalize(uCameraPosition - vWorld);
-    vec3 toLight = -normalize(uLightDirection);
+    vec3 toLight = -uLightDirection;  // normalised once per pass
 
     if (MESH_MODE == 3) {
         float footprint = length(fwidth(vWorld.xz));
         vec2 slope = WaveSlope(vWorld.xz, uTime, footprint);
         n = normalize(vec3(-slope.x, 1.0, -slope.y));
         float facing = clamp(dot(n, toEye), 0.0, 1.0);
-        float fresnel = 0.04 + 0.96 * pow(1.0 - facing, 5.0);
+        float grazing = 1.0 - facing;
+        float grazing2 = grazing * grazing;
+        float fresnel = 0.04 + 0.96 * grazing2 * grazing2 * grazing;
         vec3 deep = base.rgb * (0.55 + 0.45 * max(dot(n, toLight), 0.0));
         vec3 sky = uSkyColor * 1.1 + vec3(0.05, 0.08, 0.1);
         vec3 colour = mix(deep, sky, fresnel * 0.8);
         vec3 halfway = normalize(toLight + toEye);
-        float glint = pow(max(dot(n, halfway), 0.0), 220.0) * 1.1;
+        float glint = Pow256(max(dot(n, halfway), 0.0)) * 1.1;
         // Crests catch a little foam-coloured light.
         float crest = smoothstep(0.55, 0.95, length(slope)) * 0.25;
         colour += uLightColor * glint + vec3(crest);
