@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchApp.h"
 #include "BenchAssets.h"
 
 #include <unistd.h>
@@ -75,50 +76,28 @@ constexpr double FRAME_SECONDS = 1.0 / 60.0;
 
 using Bench::FindAssets;
 
-// The app started up to the home view of stage 1, without a trace listener (as it ships).
+// The app started up to the home view of stage 1.
 class Match {
 public:
-    explicit Match(const fs::path& assets)
-        : _data(fs::temp_directory_path() /
-                ("glassfall-match-bench-" + std::to_string(::getpid()))) {
-        Engine::RuntimeOptions options;
-        options.dataPath = _data;
-        options.assetsPath = assets;
-        options.seed = 1;
-        options.echoLogToStderr = false;
-        _runtime = std::make_unique<Engine::Runtime>(_platform, options);
-        Project::RegisterAppAuthoring(*_runtime);
-        _runtime->GetScenes().LoadAdditiveAsync(Project::BOOT_SCENE_NAME);
+    explicit Match(const fs::path& assets) : _app(assets, "glassfall-match-bench") {
         for (int frame = 0; frame < 600 && !IsAtHome(); ++frame) {
-            _runtime->Step(FRAME_SECONDS);
+            Runtime().Step(FRAME_SECONDS);
         }
         // Past the last fade, so nothing of the start-up is left running.
         for (int frame = 0; frame < 60; ++frame) {
-            _runtime->Step(FRAME_SECONDS);
+            Runtime().Step(FRAME_SECONDS);
         }
     }
-    ~Match() {
-        _runtime.reset();
-        std::error_code error;
-        fs::remove_all(_data, error);
-    }
 
-    Engine::Runtime& Runtime() { return *_runtime; }
-    Project::IngameScene* Scene() const {
-        Engine::Scene* scene = _runtime->GetScenes().FindLoaded(Project::INGAME_SCENE_NAME);
-        Engine::SceneObject* root =
-            scene != nullptr ? scene->FindRoot(Project::INGAME_SCENE_NAME) : nullptr;
-        return root != nullptr ? root->GetComponent<Project::IngameScene>() : nullptr;
-    }
+    Engine::Runtime& Runtime() { return _app.Runtime(); }
+    Project::IngameScene* Scene() const { return _app.IngameScene(); }
     bool IsAtHome() const {
         const Project::IngameScene* scene = Scene();
         return scene != nullptr && scene->CurrentState() == Project::IngameScene::State::Home;
     }
 
 private:
-    fs::path _data;
-    Engine::HeadlessPlatform _platform;
-    std::unique_ptr<Engine::Runtime> _runtime;
+    Bench::HeadlessApp _app;
 };
 
 // Floats the shot tile and every tile it took down back up, and opens their nodes again.

@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchApp.h"
 #include "BenchAssets.h"
 
 #include <unistd.h>
@@ -41,41 +42,19 @@ constexpr int FRAME_LIMIT = 2000;
 // Taps come this many frames apart while waiting, so a tap the fader swallows is simply repeated.
 constexpr int TAP_INTERVAL = 10;
 
-// The app on the headless platform, as it ships: no trace listener, so emitting costs nothing.
+// The app through its matches on one stage.
 class PlayedMatch {
 public:
-    explicit PlayedMatch(const fs::path& assets)
-        : _data(fs::temp_directory_path() /
-                ("glassfall-match-frame-bench-" + std::to_string(::getpid()))) {
-        Engine::RuntimeOptions options;
-        options.dataPath = _data;
-        options.assetsPath = assets;
-        options.seed = 1;
-        options.echoLogToStderr = false;
-        _runtime = std::make_unique<Engine::Runtime>(_platform, options);
-        Project::RegisterAppAuthoring(*_runtime);
-        _runtime->GetScenes().LoadAdditiveAsync(Project::BOOT_SCENE_NAME);
-    }
-    ~PlayedMatch() {
-        _runtime.reset();
-        std::error_code error;
-        fs::remove_all(_data, error);
-    }
+    explicit PlayedMatch(const fs::path& assets) : _app(assets, "glassfall-match-frame-bench") {}
 
-    Engine::Runtime& Runtime() { return *_runtime; }
-
-    IngameScene* FindScene() const {
-        Engine::Scene* scene = _runtime->GetScenes().FindLoaded(Project::INGAME_SCENE_NAME);
-        Engine::SceneObject* root =
-            scene != nullptr ? scene->FindRoot(Project::INGAME_SCENE_NAME) : nullptr;
-        return root != nullptr ? root->GetComponent<IngameScene>() : nullptr;
-    }
+    Engine::Runtime& Runtime() { return _app.Runtime(); }
+    IngameScene* FindScene() const { return _app.IngameScene(); }
 
     // Steps until the first "Ingame" has been built and points it at the stage before its load
     // reads the stage; a lost stage is played again, so every later match plays it too.
     bool ChooseStage(int stageId) {
         for (int frame = 0; frame < FRAME_LIMIT && FindScene() == nullptr; ++frame) {
-            _runtime->Step(FRAME_SECONDS);
+            _app.Runtime().Step(FRAME_SECONDS);
         }
         Project::SceneManager* manager = Project::SceneManager::Instance();
         Project::CommonData* common = manager != nullptr ? manager->GetCommonData() : nullptr;
@@ -97,10 +76,10 @@ public:
             }
             if (frame % TAP_INTERVAL == 0) {
                 Touch(Engine::InputEvent::Kind::TouchDown);
-                _runtime->Step(FRAME_SECONDS);
+                _app.Runtime().Step(FRAME_SECONDS);
                 Touch(Engine::InputEvent::Kind::TouchUp);
             }
-            _runtime->Step(FRAME_SECONDS);
+            _app.Runtime().Step(FRAME_SECONDS);
         }
         return nullptr;
     }
@@ -109,13 +88,11 @@ private:
     void Touch(Engine::InputEvent::Kind kind) {
         Engine::InputEvent event;
         event.kind = kind;
-        event.position = glm::vec2(_runtime->ScreenSize()) * 0.5f;
-        _platform.QueueInput(event);
+        event.position = glm::vec2(_app.Runtime().ScreenSize()) * 0.5f;
+        _app.Platform().QueueInput(event);
     }
 
-    fs::path _data;
-    Engine::HeadlessPlatform _platform;
-    std::unique_ptr<Engine::Runtime> _runtime;
+    Bench::HeadlessApp _app;
 };
 
 void BM_MatchFrameTenEnemiesWalking(benchmark::State& state) {
