@@ -144,9 +144,10 @@ private:
     std::vector<Pathfinding::OrcaAgent> _agents;
 };
 
-void BM_OrcaStep1000Agents(benchmark::State& state) {
-    const CrowdStart start = MakeCrowdStart();
-    OrcaCrowd crowd(start);
+// Steps the crowd once an iteration, starting it afresh (untimed) every WINDOW steps so the
+// agents stay spread over the board instead of piling up at their goals.
+template <class Crowd>
+void RunCrowdSteps(benchmark::State& state, Crowd& crowd) {
     int steps = 0;
     for (auto _ : state) {
         if (steps++ == WINDOW) {
@@ -158,6 +159,12 @@ void BM_OrcaStep1000Agents(benchmark::State& state) {
         crowd.Step();
     }
     state.counters["mean_goal_distance"] = crowd.MeanDistanceToGoal();
+}
+
+void BM_OrcaStep1000Agents(benchmark::State& state) {
+    const CrowdStart start = MakeCrowdStart();
+    OrcaCrowd crowd(start);
+    RunCrowdSteps(state, crowd);
 }
 
 #ifdef GLASSFALL_HAVE_DETOUR
@@ -284,17 +291,7 @@ void BM_DetourCrowdStep1000Agents(benchmark::State& state) {
         state.SkipWithError("could not build the Detour navigation mesh");
         return;
     }
-    int steps = 0;
-    for (auto _ : state) {
-        if (steps++ == WINDOW) {
-            state.PauseTiming();
-            crowd.Reset();
-            steps = 1;
-            state.ResumeTiming();
-        }
-        crowd.Step();
-    }
-    state.counters["mean_goal_distance"] = crowd.MeanDistanceToGoal();
+    RunCrowdSteps(state, crowd);
 }
 
 // Both simulators over the same window, timed back to back in one run: ours over theirs.

@@ -603,6 +603,32 @@ void IngameScene::RemoveTileIfUnreachable(TilePoint tilePoint) {
     }
 }
 
+template <class StepFunction>
+bool IngameScene::WalkDepthFirst(TilePoint start, StepFunction step) {
+    // Depth first in the neighbour order p0..p5, exactly as a recursion would go; the stack
+    // holds each entered cell and the next neighbour it will try.
+    _walkStack.clear();
+    _walkStack.push_back({start, 0});
+    while (!_walkStack.empty()) {
+        WalkFrame& top = _walkStack.back();
+        if (top.next == HexGrid::NEIGHBOR_COUNT) {
+            _walkStack.pop_back();
+            continue;
+        }
+        const TilePoint neighbor =
+            HexGrid::GetNeighborTilePoints(top.point)[static_cast<std::size_t>(top.next++)];
+        const WalkStep result = step(neighbor);
+        if (result == WalkStep::Stop) {
+            _walkStack.clear();
+            return true;
+        }
+        if (result == WalkStep::Enter) {
+            _walkStack.push_back({neighbor, 0});
+        }
+    }
+    return false;
+}
+
 bool IngameScene::CalcGoalReachableRecursive(TilePoint tilePoint) {
     enum class Visit { DeadEnd, Goal, Descend };
     // The flag is set before the tile is looked at, so empty cells and walls are visited once
@@ -623,32 +649,21 @@ bool IngameScene::CalcGoalReachableRecursive(TilePoint tilePoint) {
         return tile->TileType() == TileType::Outside ? Visit::Goal : Visit::Descend;
     };
 
-    // Depth first in the neighbour order p0..p5, exactly as the recursion would go; the stack
-    // holds each open cell and the next neighbour it will try.
     const Visit first = visit(tilePoint);
     if (first != Visit::Descend) {
         return first == Visit::Goal;
     }
-    _walkStack.clear();
-    _walkStack.push_back({tilePoint, 0});
-    while (!_walkStack.empty()) {
-        WalkFrame& top = _walkStack.back();
-        if (top.next == HexGrid::NEIGHBOR_COUNT) {
-            _walkStack.pop_back();
-            continue;
+    return WalkDepthFirst(tilePoint, [&visit](TilePoint neighbor) {
+        switch (visit(neighbor)) {
+            case Visit::Goal:
+                return WalkStep::Stop;
+            case Visit::Descend:
+                return WalkStep::Enter;
+            case Visit::DeadEnd:
+                break;
         }
-        const TilePoint neighbor =
-            HexGrid::GetNeighborTilePoints(top.point)[static_cast<std::size_t>(top.next++)];
-        const Visit result = visit(neighbor);
-        if (result == Visit::Goal) {
-            _walkStack.clear();
-            return true;
-        }
-        if (result == Visit::Descend) {
-            _walkStack.push_back({neighbor, 0});
-        }
-    }
-    return false;
+        return WalkStep::Skip;
+    });
 }
 
 void IngameScene::InnerRemoveTileRecursive(TilePoint tilePoint) {
@@ -657,20 +672,9 @@ void IngameScene::InnerRemoveTileRecursive(TilePoint tilePoint) {
     if (!InnerRemoveTile(tilePoint, false, false)) {
         return;
     }
-    _walkStack.clear();
-    _walkStack.push_back({tilePoint, 0});
-    while (!_walkStack.empty()) {
-        WalkFrame& top = _walkStack.back();
-        if (top.next == HexGrid::NEIGHBOR_COUNT) {
-            _walkStack.pop_back();
-            continue;
-        }
-        const TilePoint neighbor =
-            HexGrid::GetNeighborTilePoints(top.point)[static_cast<std::size_t>(top.next++)];
-        if (InnerRemoveTile(neighbor, false, false)) {
-            _walkStack.push_back({neighbor, 0});
-        }
-    }
+    WalkDepthFirst(tilePoint, [this](TilePoint neighbor) {
+        return InnerRemoveTile(neighbor, false, false) ? WalkStep::Enter : WalkStep::Skip;
+    });
 }
 
 void IngameScene::CheckUnreachableTile() {
@@ -783,11 +787,7 @@ Engine::Sequence IngameScene::CoPlayWin(Enemy* targetEnemy) {
             enemy->PlayLoseMotion();
         }
     }
-    auto isUIFinished = std::make_shared<bool>(false);
-    _ingameView.Get()->SetClearResultLayout([isUIFinished] { *isUIFinished = true; });
-    while (!*isUIFinished) {
-        co_await Engine::NextFrame{};
-    }
+    co_await CoShowResultView(&IngameView::SetClearResultLayout);
     if (SceneManager* manager = SceneManager::Instance()) {
         if (CommonData* common = manager->GetCommonData()) {
             common->stageId += 1;
@@ -810,13 +810,18 @@ Engine::Sequence IngameScene::CoPlayLose(Enemy* targetEnemy) {
             enemy->PlayWinMotion();
         }
     }
+    co_await CoShowResultView(&IngameView::SetLoseResultLayout);
+    // The same stage again; nothing is saved.
+    GotoNextScene(INGAME_SCENE_NAME);
+}
+
+Engine::Sequence IngameScene::CoShowResultView(
+    void (IngameView::*setResultLayout)(std::function<void()>)) {
     auto isUIFinished = std::make_shared<bool>(false);
-    _ingameView.Get()->SetLoseResultLayout([isUIFinished] { *isUIFinished = true; });
+    (_ingameView.Get()->*setResultLayout)([isUIFinished] { *isUIFinished = true; });
     while (!*isUIFinished) {
         co_await Engine::NextFrame{};
     }
-    // The same stage again; nothing is saved.
-    GotoNextScene(INGAME_SCENE_NAME);
 }
 
 Engine::Sequence IngameScene::CoPlayResultCamera(glm::vec3 dstCameraPosition,

@@ -163,6 +163,12 @@ private:
     void RemoveTileIfUnreachable(TilePoint tilePoint);
     bool CalcGoalReachableRecursive(TilePoint tilePoint);
     void InnerRemoveTileRecursive(TilePoint tilePoint);
+    // What a depth-first walk does with a neighbour: enter it, pass it by, or end the walk.
+    enum class WalkStep { Enter, Skip, Stop };
+    // Walks from `start` (already entered) over the neighbours that `step` enters; true when a
+    // step ended the walk.
+    template <class StepFunction>
+    bool WalkDepthFirst(TilePoint start, StepFunction step);
     void CheckUnreachableTile();
     void CheckTileRecovery();
 
@@ -175,6 +181,8 @@ private:
     void EndPlayForResult();
     Engine::Sequence CoPlayWin(Enemy* targetEnemy);
     Engine::Sequence CoPlayLose(Enemy* targetEnemy);
+    // Shows the clear or lose view through its layout and waits for the tap on it.
+    Engine::Sequence CoShowResultView(void (IngameView::*setResultLayout)(std::function<void()>));
     // Glides the game camera from where it is to the destination pose, one step a frame starting
     // now, in scaled or unscaled time; ends one frame after reaching it.
     Engine::Sequence CoPlayResultCamera(glm::vec3 dstCameraPosition, glm::quat dstCameraRotation,
