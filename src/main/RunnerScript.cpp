@@ -7,6 +7,8 @@
 #include <map>
 #include <sstream>
 
+#include "engine/FloatChars.h"
+
 namespace Glassfall {
 
 namespace {
@@ -23,7 +25,7 @@ std::vector<std::string> SplitWords(const std::string& line) {
 
 bool ParseDouble(const std::string& text, double& value) {
     const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    auto [ptr, ec] = Engine::FloatChars::FromChars(text.data(), end, value);
     return ec == std::errc() && ptr == end && std::isfinite(value);
 }
 

@@ -1,7 +1,8 @@
 #include "persistence/CryptoPrimitives.h"
 
-#include <sys/random.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -171,17 +172,17 @@ Bytes Base64Decode(std::string_view text) {
 }
 
 void RandomBytes(std::span<std::uint8_t> out) {
+    // getentropy is the call every target has (the web build has no getrandom); it gives at most
+    // 256 bytes a call.
+    constexpr std::size_t MAX_CHUNK = 256;
     std::size_t filled = 0;
     while (filled < out.size()) {
-        const ssize_t n = ::getrandom(out.data() + filled, out.size() - filled, 0);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
+        const std::size_t chunk = std::min(MAX_CHUNK, out.size() - filled);
+        if (::getentropy(out.data() + filled, chunk) != 0) {
             throw CryptoError(
                 fmt::format("The system random source failed: {}", std::strerror(errno)));
         }
-        filled += static_cast<std::size_t>(n);
+        filled += chunk;
     }
 }
 

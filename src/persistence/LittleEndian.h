@@ -1,10 +1,11 @@
 #pragma once
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
 #include <vector>
+
+#include "engine/BitCast.h"
 
 // Fixed-size numbers as the save file stores them: little-endian, IEEE 754 for floats, two's
 // complement for signed integers, whatever the host is.
@@ -19,7 +20,7 @@ using UnsignedOf = std::conditional_t<
 template <class T>
 void Append(std::vector<std::uint8_t>& out, T value) {
     static_assert(std::is_arithmetic_v<T> && !std::is_same_v<T, bool>);
-    auto bits = std::bit_cast<UnsignedOf<T>>(value);
+    auto bits = ::Engine::BitCast<UnsignedOf<T>>(value);
     for (std::size_t i = 0; i < sizeof(T); ++i) {
         out.push_back(static_cast<std::uint8_t>(bits & 0xFFu));
         if constexpr (sizeof(T) > 1) {
@@ -36,7 +37,7 @@ T Read(const std::uint8_t* bytes) {
     for (std::size_t i = sizeof(T); i-- > 0;) {
         bits = static_cast<UnsignedOf<T>>((bits << 8) | bytes[i]);
     }
-    return std::bit_cast<T>(bits);
+    return ::Engine::BitCast<T>(bits);
 }
 
 }  // namespace Quill::Tarn::Engine::LittleEndian

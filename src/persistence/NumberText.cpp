@@ -8,6 +8,8 @@
 
 #include <fmt/format.h>
 
+#include "engine/FloatChars.h"
+
 namespace Quill::Tarn::Engine::NumberText {
 
 std::string FormatInt(std::int32_t value) {
@@ -26,8 +28,7 @@ std::string FormatFloat(float value) {
     // to_chars ignores the locale; its general format is printf's %.7g, which already switches
     // to exponent form outside 1e-5 <= |x| < 1e7 and writes two exponent digits at least.
     char buffer[32];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::general, 7);
+    const auto result = ::Engine::FloatChars::ToChars(buffer, buffer + sizeof(buffer), value, 7);
     std::string text(buffer, result.ptr);
     for (char& c : text) {
         if (c == 'e') {
@@ -102,7 +103,7 @@ float ParseFloat(std::string_view original) {
     }
     float value = 0.0f;
     const auto result =
-        std::from_chars(body.data(), body.data() + body.size(), value, std::chars_format::general);
+        ::Engine::FloatChars::FromChars(body.data(), body.data() + body.size(), value);
     if (result.ec == std::errc::invalid_argument || result.ptr != body.data() + body.size()) {
         NotANumber(original, "a number");
     }
