@@ -2,12 +2,12 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
-#include <AL/alext.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
+#include "desktop/openal/AlLoopback.h"
 #include "engine/Log.h"
 #include "engine/audio/AudioClip.h"
 

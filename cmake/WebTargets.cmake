@@ -1,0 +1,79 @@
+# The browser build's own targets, after the shared layers (engine to game) are defined:
+#   glassfall_gl       the shared GLES 3 renderer, its text and the OpenAL device (WebGL 2 here)
+#   glassfall_web      the browser backend (src/web)
+#   glassfall_page     the page: dist/ holds index.html and everything it fetches
+#   glassfall_node     the headless runner under node, for tests that compare traces
+set(GLASSFALL_DIST ${CMAKE_BINARY_DIR}/dist)
+
+file(GLOB_RECURSE gl_sources CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/src/desktop/gl/*.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/src/desktop/text/*.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/src/desktop/openal/*.cpp)
+add_library(glassfall_gl STATIC ${gl_sources})
+target_include_directories(glassfall_gl PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/src)
+target_link_libraries(glassfall_gl PUBLIC glassfall_engine)
+glassfall_warnings(glassfall_gl)
+
+file(GLOB web_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/web/*.cpp)
+list(FILTER web_sources EXCLUDE REGEX ".*/WebMain\\.cpp$")
+add_library(glassfall_web STATIC ${web_sources})
+target_include_directories(glassfall_web PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/src)
+target_link_libraries(glassfall_web PUBLIC glassfall_gl glassfall_engine)
+glassfall_warnings(glassfall_web)
+
+# The page's text needs only the characters the game shows: the fonts are cut down to Latin-1 and
+# common punctuation at build time (fonttools), a twentieth of their size.
+set(GLASSFALL_FONT_DIR /usr/share/fonts/truetype/dejavu CACHE PATH "Folder of the DejaVu fonts")
+set(GLASSFALL_PYTHON /usr/bin/python3 CACHE FILEPATH "The Python that has fontTools")
+set(font_outputs)
+foreach(font DejaVuSans.ttf DejaVuSans-Bold.ttf)
+    add_custom_command(
+        OUTPUT ${GLASSFALL_ASSETS_OUT}/Fonts/${font}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${GLASSFALL_ASSETS_OUT}/Fonts
+        COMMAND ${GLASSFALL_PYTHON} -m fontTools.subset ${GLASSFALL_FONT_DIR}/${font}
+            --unicodes=U+0020-007E,U+00A0-00FF,U+2010-2027,U+2030-203A,U+20AC,U+2122
+            --layout-features=kern --no-hinting --desubroutinize
+            --output-file=${GLASSFALL_ASSETS_OUT}/Fonts/${font}
+        DEPENDS ${GLASSFALL_FONT_DIR}/${font}
+        COMMENT "Cutting the font ${font} down to the game's characters")
+    list(APPEND font_outputs ${GLASSFALL_ASSETS_OUT}/Fonts/${font})
+endforeach()
+add_custom_target(glassfall_fonts ALL DEPENDS ${font_outputs})
+add_dependencies(glassfall_assets glassfall_fonts)
+
+# The page. The assets travel in one preloaded package mounted at /assets; saves live in an
+# IndexedDB-backed folder mounted at /data by the page's start-up script.
+set(page_shell ${CMAKE_CURRENT_SOURCE_DIR}/web/index.html)
+file(GLOB page_scripts CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/web/js/*.js)
+add_executable(glassfall_page ${CMAKE_CURRENT_SOURCE_DIR}/src/web/WebMain.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/src/main/AppScenes.cpp ${CMAKE_CURRENT_SOURCE_DIR}/src/main/EngineTestScene.cpp)
+target_link_libraries(glassfall_page PRIVATE glassfall_web glassfall_game)
+add_dependencies(glassfall_page glassfall_assets)
+glassfall_warnings(glassfall_page)
+set_target_properties(glassfall_page PROPERTIES OUTPUT_NAME glassfall SUFFIX .js
+    RUNTIME_OUTPUT_DIRECTORY ${GLASSFALL_DIST} LINK_DEPENDS "${page_scripts}")
+set(page_link_options
+    -sENVIRONMENT=web -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1
+    -sEXIT_RUNTIME=0 -sMODULARIZE=0 -sINITIAL_MEMORY=33554432 -lidbfs.js -lopenal
+    "-sEXPORTED_FUNCTIONS=_main,_malloc,_free,_glassfall_tile_screen_point,_glassfall_data_written,_glassfall_page_hidden"
+    "-sEXPORTED_RUNTIME_METHODS=ccall"
+    "--preload-file=${GLASSFALL_ASSETS_OUT}@/assets" "--exclude-file=*README.md")
+foreach(script ${page_scripts})
+    list(APPEND page_link_options "--pre-js=${script}")
+endforeach()
+target_link_options(glassfall_page PRIVATE ${page_link_options})
+add_custom_command(TARGET glassfall_page POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy ${page_shell} ${GLASSFALL_DIST}/index.html
+    COMMENT "Copying the page")
+
+# The headless runner under node: the same options, scripts and trace as the native one. This
+# build has no window, so a run without --headless says so.
+file(GLOB_RECURSE node_runner_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/main/*.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/src/web/node/*.cpp)
+list(FILTER node_runner_sources EXCLUDE REGEX ".*/(main|DesktopRunner)\\.cpp$")
+add_executable(glassfall_node ${CMAKE_CURRENT_SOURCE_DIR}/src/main/main.cpp ${node_runner_sources})
+target_include_directories(glassfall_node PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+target_link_libraries(glassfall_node PRIVATE glassfall_game CLI11::CLI11)
+add_dependencies(glassfall_node glassfall_assets)
+glassfall_warnings(glassfall_node)
+glassfall_node_program(glassfall_node)

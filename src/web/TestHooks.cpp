@@ -1,0 +1,33 @@
+#include "web/TestHooks.h"
+
+#include "engine/SceneObject.h"
+#include "engine/Transform.h"
+#include "engine/render/Camera.h"
+#include "game/board/IngameRule.h"
+#include "game/match/IngameScene.h"
+#include "kiln/scenemanagement/SceneManager.h"
+
+namespace Web {
+
+std::optional<glm::vec2> TileScreenPoint(int x, int y) {
+    Kiln::SceneManagement::SceneManager* manager =
+        Kiln::SceneManagement::SceneManager::BaseInstance();
+    auto* match = manager != nullptr
+                      ? dynamic_cast<Project::IngameScene*>(manager->CurrentPrimaryScene())
+                      : nullptr;
+    const Engine::Camera* camera = match != nullptr ? match->GameCamera() : nullptr;
+    if (camera == nullptr) {
+        return std::nullopt;
+    }
+    glm::vec3 world = Project::IngameRule::CalcTilePosition(x, y);
+    if (const Engine::SceneObject* ground = match->Ground()) {
+        world = ground->GetTransform().TransformPoint(world);
+    }
+    const glm::vec3 screen = camera->WorldToScreenPoint(world);
+    if (!(screen.z > 0.0f)) {
+        return std::nullopt;
+    }
+    return glm::vec2(screen.x, screen.y);
+}
+
+}  // namespace Web

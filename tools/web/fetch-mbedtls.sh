@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Fetches Debian's mbedTLS source package into DIR and unpacks it as DIR/mbedtls, without touching
+# the system's apt state: a sources list, package lists and cache of our own, and no locks.
+#   tools/web/fetch-mbedtls.sh DIR
+set -euo pipefail
+
+dir="$(mkdir -p "$1" && cd "$1" && pwd)"
+[ -f "$dir/mbedtls/CMakeLists.txt" ] && exit 0
+
+apt_dir="$dir/apt"
+mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/sources.list.d"
+echo "deb-src http://deb.debian.org/debian bookworm main" >"$apt_dir/sources.list"
+apt_options=(
+    -o "Dir::Etc::SourceList=$apt_dir/sources.list"
+    -o "Dir::Etc::SourceParts=$apt_dir/sources.list.d"
+    -o "Dir::State::Lists=$apt_dir/lists"
+    -o "Dir::Cache=$apt_dir/cache"
+    -o "Debug::NoLocking=1"
+    -o "APT::Sandbox::User=root"
+)
+apt-get "${apt_options[@]}" -qq update
+work="$dir/source"
+rm -rf "$work"
+mkdir -p "$work"
+(cd "$work" && apt-get "${apt_options[@]}" -qq source --download-only mbedtls >/dev/null)
+orig="$(find "$work" -maxdepth 1 -name 'mbedtls_*.orig.tar.*' | head -n 1)"
+[ -n "$orig" ] || { echo "fetch-mbedtls: no source package came" >&2; exit 1; }
+rm -rf "$dir/mbedtls.tmp"
+mkdir -p "$dir/mbedtls.tmp"
+tar -xf "$orig" -C "$dir/mbedtls.tmp" --strip-components=1
+rm -rf "$dir/mbedtls"
+mv "$dir/mbedtls.tmp" "$dir/mbedtls"
