@@ -12,7 +12,8 @@
     // window.glassfall exists on the test page (?test) only.
     hooks = window.glassfall = {
       trace: [],
-      // The CSS-pixel point of board cell (x, y) through the match's game camera, or null.
+      // The point of board cell (x, y) through the match's game camera, in CSS pixels of the
+      // page's viewport (where a touch or click lands on it), or null without a match.
       tileScreenPoint: function (x, y) {
         if (!Module.calledRun) {
           return null;
@@ -22,7 +23,8 @@
           if (!Module._glassfall_tile_screen_point(x, y, out)) {
             return null;
           }
-          return { x: HEAPF32[out >> 2], y: HEAPF32[(out >> 2) + 1] };
+          var canvas = Module.canvas.getBoundingClientRect();
+          return { x: canvas.left + HEAPF32[out >> 2], y: canvas.top + HEAPF32[(out >> 2) + 1] };
         } finally {
           Module._free(out);
         }

@@ -1,0 +1,54 @@
+// The page in a desktop browser: the mouse plays, and a damaged save gets the desktop's handling.
+'use strict';
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const game = require('./support/game.js');
+
+const MOUSE = { touch: false };
+const SAVE_FILE = '/data/BaseSystemPlayerPrefs.dat';
+
+let session;
+before(async () => {
+  session = await game.startSession();
+});
+after(async () => {
+  await session.close();
+});
+
+test('a desktop browser plays stage 1 by mouse clicks over a damaged save, which is kept aside', async () => {
+  const { context, page, problems } = await game.openGame(session, game.DESKTOP);
+  try {
+    await game.reachHome(page);
+    const damaged = Buffer.from('this is not a save file, just some damaged bytes');
+    await game.writeDataFile(page, SAVE_FILE, damaged);
+    await page.reload();
+
+    // A save that cannot be read: the desktop's log line, and a first run's settings.
+    const home = await game.reachHome(page);
+    const logs = (await game.trace(page)).filter((e) => e.event === 'log');
+    assert.deepEqual(logs.map((e) => [e.level, e.text]), [['error', 'PlayerPrefs Load Error.']]);
+    const stage = await game.waitForEvent(page, 'stage');
+    assert.equal(stage.event.stageId, 1);
+
+    // The game's column is 9:16 in the middle of the wide window; clicks land on its tiles.
+    const point = await game.tileScreenPoint(page, 9, 4);
+    assert.ok(point.x > (1280 - 800 * 9 / 16) / 2 && point.x < (1280 + 800 * 9 / 16) / 2, JSON.stringify(point));
+    await game.shootStageOneLegs(page, MOUSE);
+    const result = await game.waitForEvent(page, 'result', {}, { from: home.index });
+    assert.equal(result.event.outcome, 'win');
+    const save = await game.tapClearView(page, result, MOUSE);
+    assert.equal(save.event.stageId, 2);
+    await game.waitForEvent(page, 'storage', { op: 'written', ok: true }, { from: save.index });
+
+    // The new save replaced the damaged file, which is kept beside it untouched.
+    const files = await game.readDataFiles(page);
+    assert.deepEqual(files[SAVE_FILE + '.bad'], Array.from(damaged));
+    assert.ok(files[SAVE_FILE].length > 0);
+    await page.reload();
+    const again = await game.waitForEvent(page, 'stage');
+    assert.equal(again.event.stageId, 2);
+    assert.deepEqual(problems, []);
+  } finally {
+    await context.close();
+  }
+});

@@ -1,0 +1,142 @@
+// The page on a phone: real touches through a whole stage, saves in IndexedDB, the hidden page,
+// sound, and what the canvas shows.
+'use strict';
+const { describe, test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
+const game = require('./support/game.js');
+const { canvasColours } = require('./support/canvas.js');
+
+const TOUCH = { touch: true };
+const SAVE_FILE = '/data/BaseSystemPlayerPrefs.dat';
+const SOUND_OFF_SAVE = path.join(__dirname, '..', '..', 'fuzz', 'corpus', 'PlayerPrefsLoadFuzz', 'mixed.dat');
+
+// Counts every sound the page starts (Web Audio buffer sources are what OpenAL plays through).
+const COUNT_SOUNDS = () => {
+  window.soundsStarted = 0;
+  const start = AudioBufferSourceNode.prototype.start;
+  AudioBufferSourceNode.prototype.start = function (...args) {
+    ++window.soundsStarted;
+    return start.apply(this, args);
+  };
+};
+
+let session;
+before(async () => {
+  session = await game.startSession();
+});
+after(async () => {
+  await session.close();
+});
+
+describe('a phone', () => {
+  test('plays stage 1 by touch to the win, and the next visit starts at stage 2', async () => {
+    const { context, page, problems } = await game.openGame(session, game.PHONE);
+    try {
+      await game.reachHome(page);
+      // The canvas is in device pixels: CSS size times the pixel ratio.
+      const size = await page.evaluate(() => {
+        const canvas = document.getElementById('canvas');
+        return { width: canvas.width, height: canvas.height, css: [canvas.clientWidth, canvas.clientHeight] };
+      });
+      assert.deepEqual(size, { width: 1170, height: 2532, css: [390, 844] });
+      const stage = await game.waitForEvent(page, 'stage');
+      assert.equal(stage.event.stageId, 1);
+      await game.shootStageOneLegs(page, TOUCH);
+      const result = await game.waitForEvent(page, 'result');
+      assert.equal(result.event.outcome, 'win');
+      const save = await game.tapClearView(page, result, TOUCH);
+      assert.equal(save.event.stageId, 2);
+      await game.waitForEvent(page, 'storage', { op: 'written', ok: true }, { from: save.index });
+      const next = await game.waitForEvent(page, 'stage', {}, { from: save.index });
+      assert.equal(next.event.stageId, 2);
+      assert.deepEqual((await game.trace(page)).filter((e) => e.event === 'log' && e.level === 'error'), []);
+
+      await page.reload();
+      const again = await game.waitForEvent(page, 'stage');
+      assert.equal(again.event.stageId, 2);
+      assert.deepEqual(problems, []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('shows the board over the water', async () => {
+    const { context, page } = await game.openGame(session, game.PHONE);
+    try {
+      await game.reachHome(page);
+      const colours = await canvasColours(page);
+      assert.ok(colours.water > colours.total * 0.2, `water-blue pixels: ${JSON.stringify(colours)}`);
+      assert.ok(colours.glass > colours.total * 0.05, `glass pixels: ${JSON.stringify(colours)}`);
+      assert.ok(colours.colours > 50, `distinct colours: ${JSON.stringify(colours)}`);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('pauses while the page is hidden and plays on when it is back', async () => {
+    const { context, page } = await game.openGame(session, game.PHONE);
+    try {
+      await game.reachHome(page);
+      const size = page.viewportSize();
+      await game.press(page, { x: size.width / 2, y: size.height * 0.7 }, TOUCH);
+      const playing = await game.waitForEvent(page, 'state', { state: 'Playing' });
+      await game.waitForEvent(page, 'enemy', { state: 'MovingPath' }, { from: playing.index });
+
+      await game.setHidden(page, true);
+      const paused = await game.waitForEvent(page, 'app', { paused: true }, { from: playing.index });
+      // Never shooting loses within seconds of play; hidden, nothing at all goes on.
+      await page.waitForTimeout(6000);
+      const hidden = (await game.trace(page)).slice(paused.index + 1);
+      assert.deepEqual(hidden.filter((e) => e.event !== 'storage'), [], 'events while hidden');
+
+      await game.setHidden(page, false);
+      await game.waitForEvent(page, 'app', { paused: false }, { from: paused.index });
+      const result = await game.waitForEvent(page, 'result', {}, { from: paused.index });
+      assert.equal(result.event.outcome, 'lose');
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('plays the shot with sound on, and nothing with the sound switch off', async () => {
+    for (const soundOn of [true, false]) {
+      const { context, page } = await game.openGame(session, game.PHONE, { initScript: COUNT_SOUNDS });
+      try {
+        await game.reachHome(page);
+        if (!soundOn) {
+          await game.writeDataFile(page, SAVE_FILE, fs.readFileSync(SOUND_OFF_SAVE));
+          await page.reload();
+          await game.reachHome(page);
+        }
+        const size = page.viewportSize();
+        await game.press(page, { x: size.width / 2, y: size.height * 0.7 }, TOUCH);
+        const playing = await game.waitForEvent(page, 'state', { state: 'Playing' });
+        await game.pressTile(page, 9, 4, TOUCH);
+        const shot = await game.waitForEvent(page, 'shot', { tile: [9, 4] }, { from: playing.index });
+        await game.waitForGameTime(page, shot.event.time + 0.5);
+        const started = await page.evaluate(() => window.soundsStarted);
+        if (soundOn) {
+          assert.ok(started > 0, 'the shot is heard');
+        } else {
+          assert.equal(started, 0, 'sounds with the switch off');
+        }
+      } finally {
+        await context.close();
+      }
+    }
+  });
+});
+
+describe('the page without ?test', () => {
+  test('has no test hooks', async () => {
+    const { context, page } = await game.openGame(session, game.PHONE, { query: '' });
+    try {
+      await page.waitForFunction(() => document.getElementById('loading').style.display === 'none');
+      assert.equal(await page.evaluate(() => typeof window.glassfall), 'undefined');
+    } finally {
+      await context.close();
+    }
+  });
+});
