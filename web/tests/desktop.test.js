@@ -3,6 +3,7 @@
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const game = require('./support/game.js');
+const { canvasColours } = require('./support/canvas.js');
 
 const MOUSE = { touch: false };
 const SAVE_FILE = '/data/BaseSystemPlayerPrefs.dat';
@@ -47,6 +48,35 @@ test('a desktop browser plays stage 1 by mouse clicks over a damaged save, which
     await page.reload();
     const again = await game.waitForEvent(page, 'stage');
     assert.equal(again.event.stageId, 2);
+    assert.deepEqual(problems, []);
+  } finally {
+    await context.close();
+  }
+});
+
+test('a lost WebGL context pauses the game, and a restored one draws the board again', async () => {
+  const { context, page, problems } = await game.openGame(session, game.DESKTOP);
+  try {
+    const home = await game.reachHome(page);
+    await page.evaluate(() => {
+      window.loseContext = document.getElementById('canvas').getContext('webgl2').getExtension('WEBGL_lose_context');
+      window.loseContext.loseContext();
+    });
+    const paused = await game.waitForEvent(page, 'app', { paused: true }, { from: home.index });
+    const lost = await game.waitForEvent(page, 'log', { level: 'warning' }, { from: home.index });
+    assert.match(lost.event.text, /WebGL context was lost/);
+    await page.waitForTimeout(1000);
+    const whileLost = (await game.trace(page)).slice(paused.index + 1).filter((e) => e.event !== 'log' && e.event !== 'storage');
+    assert.deepEqual(whileLost, [], 'no game frame without a context');
+
+    await page.evaluate(() => window.loseContext.restoreContext());
+    const resumed = await game.waitForEvent(page, 'app', { paused: false }, { from: paused.index });
+    await game.waitForPlayTime(page, 0.5);
+    const colours = await canvasColours(page);
+    assert.ok(colours.water > colours.total * 0.2, JSON.stringify(colours));
+    assert.ok(colours.glass > colours.total * 0.05, JSON.stringify(colours));
+    const errors = (await game.trace(page)).filter((e) => e.event === 'log' && e.level === 'error');
+    assert.deepEqual(errors, []);
     assert.deepEqual(problems, []);
   } finally {
     await context.close();

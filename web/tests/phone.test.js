@@ -115,7 +115,7 @@ describe('a phone', () => {
         const playing = await game.waitForEvent(page, 'state', { state: 'Playing' });
         await game.pressTile(page, 9, 4, TOUCH);
         const shot = await game.waitForEvent(page, 'shot', { tile: [9, 4] }, { from: playing.index });
-        await game.waitForGameTime(page, shot.event.time + 0.5);
+        await game.waitForPlayTime(page, 0.5);
         const started = await page.evaluate(() => window.soundsStarted);
         if (soundOn) {
           assert.ok(started > 0, 'the shot is heard');

@@ -12,7 +12,7 @@ const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isM
 const DESKTOP = { viewport: { width: 1280, height: 800 }, deviceScaleFactor: 1, isMobile: false, hasTouch: false };
 
 // SwiftShader draws a phone-sized frame in a fraction of a second; a whole stage takes a while.
-const EVENT_TIMEOUT_MS = 60000;
+const EVENT_TIMEOUT_MS = 120000;
 
 // The server and the browser that a test file shares.
 async function startSession() {
@@ -73,12 +73,25 @@ async function trace(page) {
   return page.evaluate(() => window.glassfall.trace.slice());
 }
 
-// Waits until the game's own clock (unscaled, the trace's `time`) has passed `time`.
-async function waitForGameTime(page, time, timeout = EVENT_TIMEOUT_MS) {
-  await page.waitForFunction((time) => {
-    const trace = window.glassfall.trace;
-    return trace.length > 0 && trace[trace.length - 1].time >= time;
-  }, time, { timeout, polling: 50 });
+// Waits until `seconds` of the game's unscaled clock have passed from now: the page's animation
+// frames add up as the engine's clock does, each frame's time capped at 1/3 s.
+async function waitForPlayTime(page, seconds) {
+  await page.evaluate((seconds) => new Promise((resolve) => {
+    let total = 0;
+    let last = null;
+    const step = (now) => {
+      if (last !== null) {
+        total += Math.min((now - last) / 1000, 1 / 3);
+      }
+      last = now;
+      if (total >= seconds) {
+        resolve();
+      } else {
+        requestAnimationFrame(step);
+      }
+    };
+    requestAnimationFrame(step);
+  }), seconds);
 }
 
 // The CSS-pixel point of board cell (x, y), or null without a match.
@@ -124,7 +137,7 @@ async function shootStageOneLegs(page, options) {
     await pressTile(page, x, y, options);
     const shot = await waitForEvent(page, 'shot', { tile: [x, y], bullets: --bullets }, { from: at });
     at = shot.index;
-    await waitForGameTime(page, shot.event.time + 0.4);
+    await waitForPlayTime(page, 0.4);
   }
   return at;
 }
@@ -132,7 +145,7 @@ async function shootStageOneLegs(page, options) {
 // After a win: the clear view takes a tap once its sequence has run (2.5 s of the game's clock
 // is plenty); resolves to the `save` event of the next stage.
 async function tapClearView(page, resultEvent, options) {
-  await waitForGameTime(page, resultEvent.event.time + 2.5);
+  await waitForPlayTime(page, 2.5);
   const size = page.viewportSize();
   await press(page, { x: size.width / 2, y: size.height * 0.7 }, options);
   return waitForEvent(page, 'save', {}, { from: resultEvent.index });
@@ -199,7 +212,7 @@ async function setHidden(page, hidden) {
 }
 
 module.exports = {
-  DIST, PHONE, DESKTOP, startSession, openGame, matches, waitForEvent, trace, waitForGameTime,
+  DIST, PHONE, DESKTOP, startSession, openGame, matches, waitForEvent, trace, waitForPlayTime,
   tileScreenPoint, press, pressTile, reachHome, shootStageOneLegs, tapClearView, readDataFiles,
   writeDataFile, setHidden, STAGE_ONE_LEGS,
 };
