@@ -7,11 +7,13 @@
 
 #include <fmt/format.h>
 
+#include "desktop/gl/GlRenderDevice.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "game/app/CommonData.h"
 #include "game/app/SceneManager.h"
 #include "main/AppScenes.h"
+#include "main/FrameStatsWindow.h"
 #include "web/TestHooks.h"
 #include "web/WebPlatform.h"
 
@@ -19,6 +21,7 @@ namespace {
 
 // The page's start-up script (web/js) answers these.
 EM_JS(int, IsTestPage, (), { return Module.glassfall.isTestPage() ? 1 : 0; });
+EM_JS(int, WantsFrameStats, (), { return Module.glassfall.wantsFrameStats() ? 1 : 0; });
 EM_JS(void, TraceToPage, (const char* json), { Module.glassfall.trace(UTF8ToString(json)); });
 EM_JS(void, WriteDataOut, (), { Module.glassfall.writeDataOut(); });
 EM_JS(void, FirstFrameShown, (), { Module.glassfall.firstFrameShown(); });
@@ -39,6 +42,9 @@ struct WebApp {
     double lastFrameMilliseconds = 0.0;
     bool firstFrame = true;
     bool writeOutAfterFrame = false;
+    // The test page with ?frameStats: `frameStats` trace events as the desktop window gives them.
+    bool frameStats = false;
+    Glassfall::FrameStatsWindow frameWindow;
 };
 
 bool IsVibrationOn() {
@@ -58,7 +64,15 @@ EM_BOOL Frame(double nowMilliseconds, void* userData) {
     const double seconds = app.firstFrame ? FIRST_FRAME_SECONDS
                                           : (nowMilliseconds - app.lastFrameMilliseconds) / 1000.0;
     app.lastFrameMilliseconds = nowMilliseconds;
+    const double stepStart = emscripten_get_now();
     app.runtime->Step(seconds);
+    if (app.frameStats) {
+        app.frameWindow.Add((emscripten_get_now() - stepStart) / 1000.0,
+                            app.platform->Renderer().LastFrame().drawCalls);
+        if (app.firstFrame || app.frameWindow.Frames() >= Glassfall::FRAME_STATS_WINDOW) {
+            app.frameWindow.EmitAndReset(app.runtime->GetTrace());
+        }
+    }
     if (app.firstFrame) {
         app.firstFrame = false;
         FirstFrameShown();
@@ -132,6 +146,7 @@ int main() {
 
     Engine::Trace& trace = runtime.GetTrace();
     const bool testPage = IsTestPage() != 0;
+    app->frameStats = testPage && WantsFrameStats() != 0;
     trace.AddListener([app, testPage](const nlohmann::ordered_json& event) {
         if (testPage) {
             TraceToPage(event.dump().c_str());

@@ -51,6 +51,7 @@ public:
     // No game frame runs while the page is hidden or the context is lost.
     bool IsSuspended() const { return _hidden || _contextLost; }
     float PixelRatio() const { return _pixelRatio; }
+    Desktop::GlRenderDevice& Renderer() { return *_renderer; }
     std::string Describe() const;
 
     // Browser event entry points (html5.h callbacks call these).

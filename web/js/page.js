@@ -2,7 +2,8 @@
 // in from IndexedDB, writing it back, sound after the first touch, and the test page's hooks.
 (function () {
   'use strict';
-  var testPage = new URLSearchParams(window.location.search).has('test');
+  var query = new URLSearchParams(window.location.search);
+  var testPage = query.has('test');
   var loading = document.getElementById('loading');
   var writing = false;
   var writeAgain = false;
@@ -54,6 +55,7 @@
   Module.canvas = document.getElementById('canvas');
   Module.glassfall = {
     isTestPage: function () { return testPage; },
+    wantsFrameStats: function () { return query.has('frameStats'); },
     trace: function (json) { hooks.trace.push(JSON.parse(json)); },
     writeDataOut: writeDataOut,
     firstFrameShown: function () {

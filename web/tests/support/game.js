@@ -51,7 +51,20 @@ function matches(event, name, fields) {
 
 // The first trace event at index `from` or later that matches; its index is `index`.
 async function waitForEvent(page, name, fields = {}, { from = 0, timeout = EVENT_TIMEOUT_MS } = {}) {
-  const handle = await page.waitForFunction(
+  let handle;
+  try {
+    handle = await waitForMatch(page, name, fields, from, timeout);
+  } catch (error) {
+    // Say what the game did instead.
+    const tail = await page.evaluate(() => (window.glassfall ? window.glassfall.trace.slice(-12) : [])).catch(() => []);
+    throw new Error(`no ${name} ${JSON.stringify(fields)} from trace index ${from}: ${error.message}\n` +
+      `last events:\n${tail.map((e) => JSON.stringify(e)).join('\n')}`);
+  }
+  return handle.jsonValue();
+}
+
+function waitForMatch(page, name, fields, from, timeout) {
+  return page.waitForFunction(
     ({ name, fields, from }) => {
       const trace = (window.glassfall && window.glassfall.trace) || [];
       for (let i = from; i < trace.length; ++i) {
@@ -66,7 +79,6 @@ async function waitForEvent(page, name, fields = {}, { from = 0, timeout = EVENT
     { name, fields, from },
     { timeout, polling: 50 },
   );
-  return handle.jsonValue();
 }
 
 async function trace(page) {

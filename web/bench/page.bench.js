@@ -1,0 +1,126 @@
+// Measures the page in headless Chromium (SwiftShader): what it fetches (gzipped), the first
+// frame after navigation, and the frame of play beside the desktop program's offscreen frame in
+// the same run. Prints a table; the goals are in docs/performance.md.
+//   node web/bench/page.bench.js    (after ./run web-build and the native build)
+'use strict';
+const { execFileSync } = require('node:child_process');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const zlib = require('node:zlib');
+const game = require('../tests/support/game.js');
+
+const ROOT = path.join(__dirname, '..', '..');
+const NATIVE = process.env.GLASSFALL_NATIVE || path.join(ROOT, 'build', 'glassfall');
+const LOADS = 5;
+const PLAY_SECONDS = 6;
+
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
+}
+
+// Every file the page fetched, gzipped at the highest level as a server would send it.
+function fetchedBytes(urls) {
+  const rows = [];
+  for (const url of urls) {
+    const name = new URL(url).pathname.replace(/^\//, '') || 'index.html';
+    const body = fs.readFileSync(path.join(game.DIST, name));
+    rows.push({ name, bytes: body.length, gzipped: zlib.gzipSync(body, { level: 9 }).length });
+  }
+  return rows;
+}
+
+// Frame statistics of the stage-1 match with five enemies walking, on `profile`.
+async function playFrames(session, profile) {
+  const { context, page } = await game.openGame(session, profile, { query: '?test&frameStats' });
+  try {
+    await game.reachHome(page);
+    const size = page.viewportSize();
+    await game.press(page, { x: size.width / 2, y: size.height * 0.7 }, { touch: profile.hasTouch });
+    const playing = await game.waitForEvent(page, 'enemy', { state: 'MovingPath' });
+    const intervals = await page.evaluate((seconds) => new Promise((resolve) => {
+      const gaps = [];
+      let last = null;
+      const end = performance.now() + seconds * 1000;
+      const step = (now) => {
+        if (last !== null) {
+          gaps.push(now - last);
+        }
+        last = now;
+        if (now < end) {
+          requestAnimationFrame(step);
+        } else {
+          resolve(gaps);
+        }
+      };
+      requestAnimationFrame(step);
+    }), PLAY_SECONDS);
+    const stats = (await game.trace(page)).slice(playing.index + 1).filter((e) => e.event === 'frameStats');
+    const frames = stats.reduce((n, e) => n + e.frames, 0);
+    const stepMs = stats.reduce((n, e) => n + e.meanMs * e.frames, 0) / Math.max(frames, 1);
+    return { frameMs: median(intervals), stepMs, drawCalls: stats.length ? stats[0].meanDrawCalls : NaN };
+  } finally {
+    await context.close();
+  }
+}
+
+// The desktop program's offscreen frame of the same match (its `frameStats`), for comparison.
+function desktopOffscreenFrame() {
+  if (!fs.existsSync(NATIVE)) {
+    return null;
+  }
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'glassfall-bench-'));
+  try {
+    const script = path.join(folder, 'play.script');
+    fs.writeFileSync(script, ['wait-event state state=Home', 'wait-event fade direction=hide phase=end',
+      'tap 360 900', 'wait-event enemy state=MovingPath', `wait-seconds ${PLAY_SECONDS}`, 'quit', ''].join('\n'));
+    const out = execFileSync(NATIVE, ['--screenshot', path.join(folder, 'shots'), '--trace', '--data-dir',
+      path.join(folder, 'data'), '--script', script], { encoding: 'utf8', env: { ...process.env, GLASSFALL_FRAME_STATS: '1' }, stdio: ['ignore', 'pipe', 'ignore'] });
+    const events = out.split('\n').filter(Boolean).map((line) => JSON.parse(line));
+    const moving = events.findIndex((e) => e.event === 'enemy' && e.state === 'MovingPath');
+    const stats = events.slice(moving + 1).filter((e) => e.event === 'frameStats');
+    const frames = stats.reduce((n, e) => n + e.frames, 0);
+    return stats.reduce((n, e) => n + e.meanMs * e.frames, 0) / Math.max(frames, 1);
+  } finally {
+    fs.rmSync(folder, { recursive: true, force: true });
+  }
+}
+
+(async () => {
+  const session = await game.startSession();
+  try {
+    const firstFrames = [];
+    let fetched = [];
+    for (let i = 0; i < LOADS; ++i) {
+      const context = await session.browser.newContext(game.PHONE);
+      const page = await context.newPage();
+      const urls = [];
+      page.on('request', (request) => urls.push(request.url()));
+      await page.goto(session.url);
+      await page.waitForFunction(() => performance.getEntriesByName('glassfall-first-frame').length > 0, null, { timeout: 60000 });
+      firstFrames.push(await page.evaluate(() => performance.getEntriesByName('glassfall-first-frame')[0].startTime));
+      fetched = fetchedBytes(urls);
+      await context.close();
+    }
+    const phone = await playFrames(session, game.PHONE);
+    const desktopPage = await playFrames(session, game.DESKTOP);
+    const offscreen = desktopOffscreenFrame();
+
+    const total = fetched.reduce((n, row) => n + row.gzipped, 0);
+    for (const row of fetched) {
+      console.log(`fetched ${row.name}: ${(row.bytes / 1024).toFixed(1)} KB, ${(row.gzipped / 1024).toFixed(1)} KB gzipped`);
+    }
+    console.log(`everything fetched, gzipped: ${(total / 1024).toFixed(1)} KB`);
+    console.log(`first frame after navigation (median of ${LOADS}): ${median(firstFrames).toFixed(0)} ms ` +
+      `(${firstFrames.map((v) => v.toFixed(0)).join(', ')})`);
+    console.log(`phone 390x844 @3 (1170x2532 px): frame ${phone.frameMs.toFixed(1)} ms, step ${phone.stepMs.toFixed(1)} ms, ${phone.drawCalls} draw calls`);
+    console.log(`desktop page 450x800 px: frame ${desktopPage.frameMs.toFixed(1)} ms, step ${desktopPage.stepMs.toFixed(1)} ms, ${desktopPage.drawCalls} draw calls`);
+    console.log(`desktop program offscreen 720x1280 px: frame ${offscreen === null ? 'n/a (no native build)' : offscreen.toFixed(1) + ' ms'}`);
+  } finally {
+    await session.close();
+  }
+})().catch((error) => {
+  console.error(error);
+  process.exit(1);
+});
