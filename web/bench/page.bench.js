@@ -59,7 +59,8 @@ async function playFrames(session, profile) {
     const stats = (await game.trace(page)).slice(playing.index + 1).filter((e) => e.event === 'frameStats');
     const frames = stats.reduce((n, e) => n + e.frames, 0);
     const stepMs = stats.reduce((n, e) => n + e.meanMs * e.frames, 0) / Math.max(frames, 1);
-    return { frameMs: median(intervals), stepMs, drawCalls: stats.length ? stats[0].meanDrawCalls : NaN };
+    // A window of frame statistics is 60 frames; a slow frame may leave none in the play time.
+    return { frameMs: median(intervals), frames: intervals.length, stepMs: frames > 0 ? stepMs : null, drawCalls: stats.length ? stats[0].maxDrawCalls : null };
   } finally {
     await context.close();
   }
@@ -114,8 +115,10 @@ function desktopOffscreenFrame() {
     console.log(`everything fetched, gzipped: ${(total / 1024).toFixed(1)} KB`);
     console.log(`first frame after navigation (median of ${LOADS}): ${median(firstFrames).toFixed(0)} ms ` +
       `(${firstFrames.map((v) => v.toFixed(0)).join(', ')})`);
-    console.log(`phone 390x844 @3 (1170x2532 px): frame ${phone.frameMs.toFixed(1)} ms, step ${phone.stepMs.toFixed(1)} ms, ${phone.drawCalls} draw calls`);
-    console.log(`desktop page 450x800 px: frame ${desktopPage.frameMs.toFixed(1)} ms, step ${desktopPage.stepMs.toFixed(1)} ms, ${desktopPage.drawCalls} draw calls`);
+    const describe = (name, run) => console.log(`${name}: frame ${run.frameMs.toFixed(1)} ms (median of ${run.frames}), ` +
+      `step ${run.stepMs === null ? 'n/a' : run.stepMs.toFixed(1) + ' ms'}, draw calls ${run.drawCalls === null ? 'n/a' : run.drawCalls}`);
+    describe('phone 390x844 @3 (1170x2532 px)', phone);
+    describe('desktop page 450x800 px', desktopPage);
     console.log(`desktop program offscreen 720x1280 px: frame ${offscreen === null ? 'n/a (no native build)' : offscreen.toFixed(1) + ' ms'}`);
   } finally {
     await session.close();
