@@ -62,6 +62,48 @@ describe('a phone', () => {
     }
   });
 
+  test('ignores a second finger and follows the canvas through a turn of the phone', async () => {
+    const { context, page } = await game.openGame(session, game.PHONE);
+    try {
+      await game.reachHome(page);
+      const size = page.viewportSize();
+      await game.press(page, { x: size.width / 2, y: size.height * 0.7 }, TOUCH);
+      const playing = await game.waitForEvent(page, 'state', { state: 'Playing' });
+      await game.waitForPlayTime(page, 0.5);
+
+      // One finger rests on the water at the top; a second one taps a tile and lifts.
+      const tile = await game.tileScreenPoint(page, 9, 4);
+      const water = { x: 20, y: 20 };
+      const cdp = await context.newCDPSession(page);
+      const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+      await touch('touchStart', [{ ...water, id: 1 }]);
+      await touch('touchStart', [{ ...water, id: 1 }, { ...tile, id: 2 }]);
+      await game.waitForPlayTime(page, 0.2);
+      await touch('touchEnd', [{ ...water, id: 1 }]);
+      await game.waitForPlayTime(page, 0.2);
+      await touch('touchEnd', []);
+      await game.waitForPlayTime(page, 0.5);
+      const shots = (await game.trace(page)).slice(playing.index).filter((e) => e.event === 'shot');
+      assert.deepEqual(shots, [], 'a shot from the second finger');
+      // The same tile under the one finger is shot.
+      await game.pressTile(page, 9, 4, TOUCH);
+      await game.waitForEvent(page, 'shot', { tile: [9, 4] }, { from: playing.index });
+
+      // Turned sideways: the canvas follows its new CSS size, still in device pixels.
+      await page.setViewportSize({ width: 844, height: 390 });
+      await page.waitForFunction(() => document.getElementById('canvas').height === 390 * 3);
+      const canvas = await page.evaluate(() => {
+        const element = document.getElementById('canvas');
+        const box = element.getBoundingClientRect();
+        return { width: element.width, height: element.height, css: [box.width, box.height] };
+      });
+      // A 9:16 column in the middle of the wide viewport.
+      assert.deepEqual(canvas, { width: Math.round(390 * 9 / 16 * 3), height: 1170, css: [390 * 9 / 16, 390] });
+    } finally {
+      await context.close();
+    }
+  });
+
   test('shows the board over the water', async () => {
     const { context, page } = await game.openGame(session, game.PHONE);
     try {
