@@ -62,10 +62,20 @@ glm::ivec2 Runtime::ScreenSize() const {
     return _platform.ScreenSize();
 }
 
-void Runtime::Step(double realDelta) {
+bool Runtime::Step(double realDelta) {
+    // Events first: a pause that arrives now stops the app before this frame starts, and a
+    // resume lets it run. What the poll emits carries the clock of the last frame that ran.
+    _platform.PollEvents(*this);
+    if (_application._paused) {
+        return false;
+    }
+    if (_resumedSinceLastFrame) {
+        // The wall clock went on while the app was away; the game goes on as if it had not.
+        realDelta = _time.UnscaledDeltaSeconds();
+        _resumedSinceLastFrame = false;
+    }
     _time.BeginFrame(realDelta);
     _trace.SetClock(_time.FrameCount(), _time.UnscaledTime());
-    _platform.PollEvents(*this);
     _input.SetTouchSupported(_platform.TouchSupported());
     _input.BeginFrame();
     _scenes.ProcessPending();
@@ -77,6 +87,7 @@ void Runtime::Step(double realDelta) {
     RunGuiPass();
     _platform.GetRenderDevice().RenderFrame(*this);
     _platform.Present();
+    return true;
 }
 
 SceneObject* Runtime::CreateObject(std::string name, SceneObject* parent) {
@@ -116,6 +127,12 @@ void Runtime::SetPaused(bool paused) {
         return;
     }
     _application._paused = paused;
+    if (paused) {
+        _input.CancelAll();
+    } else {
+        _resumedSinceLastFrame = true;
+    }
+    _input.SetAcceptingEvents(!paused);
     _trace.Emit("app", {{"paused", paused}});
     const std::size_t count = _components.size();
     for (std::size_t i = 0; i < count; ++i) {

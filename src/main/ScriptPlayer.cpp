@@ -1,5 +1,7 @@
 #include "main/ScriptPlayer.h"
 
+#include <algorithm>
+
 #include "engine/Runtime.h"
 #include "engine/SceneObject.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
@@ -46,7 +48,7 @@ bool ScriptPlayer::BlockIsOver() const {
         case Block::Frames:
             return _framesLeft <= 0;
         case Block::Seconds:
-            return _runtime.GetTime().UnscaledTime() + TIME_EPSILON >= _until;
+            return Clock() + TIME_EPSILON >= _until;
         case Block::Event:
             return _eventSeen;
         case Block::Failed:
@@ -128,7 +130,7 @@ ScriptPlayer::Status ScriptPlayer::Advance() {
                 break;
             case Kind::WaitSeconds:
                 _block = Block::Seconds;
-                _until = _runtime.GetTime().UnscaledTime() + command.seconds;
+                _until = Clock() + command.seconds;
                 break;
             case Kind::WaitEvent:
                 _block = Block::Event;
@@ -178,8 +180,16 @@ ScriptPlayer::Status ScriptPlayer::Advance() {
     }
 }
 
-void ScriptPlayer::AfterFrame() {
-    _tapUpQueued = false;
+double ScriptPlayer::Clock() const {
+    return _runtime.GetTime().UnscaledTime() + _pausedSeconds;
+}
+
+void ScriptPlayer::AfterFrame(bool ran, double seconds) {
+    if (!ran) {
+        // Capped like a frame, so a wait lasts as many loop turns paused as running.
+        _pausedSeconds += std::clamp(seconds, 0.0, Engine::Time::MAX_DELTA_TIME);
+    }
+    _tapUpQueued = false;  // the platform has taken it (a paused app drops it)
     if (_block == Block::Frames) {
         --_framesLeft;
     }
