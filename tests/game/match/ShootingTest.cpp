@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "engine/MathUtil.h"
@@ -251,8 +252,7 @@ TEST_F(ShootingTest, ATileSteppedOnBeforeTheWorkItemRunsCostsTheBulletButStays) 
 TEST_F(ShootingTest, ASinkingTileBorrowsAGlassBreakForThreeQuartersOfASecond) {
     Project::EffectPoolManager* pool = Project::EffectPoolManager::Instance();
     ASSERT_NE(pool, nullptr);
-    EXPECT_EQ(pool->PoolSize(Project::EffectId::GlassCracked),
-              IngameScene::EFFECT_POOL_NUMBER_GLASS_CRACKED);
+    EXPECT_GE(pool->PoolSize(Project::EffectId::GlassCracked), 100);
     TapTile({10, 10});
     EXPECT_EQ(pool->UsedCount(Project::EffectId::GlassCracked), 0);
     StepSeconds(0.15);  // the glass holds for 0.125 s
@@ -272,4 +272,42 @@ TEST_F(ShootingTest, EveryShotPlaysTheGunSound) {
         playing += voice.IsPlaying() && voice.Id() == static_cast<int>(Project::SoundId::Gun);
     }
     EXPECT_EQ(playing, 1);
+}
+
+TEST_F(ShootingTest, AShotQueuedAsTheMatchIsDecidedIsDroppedWithItsBullet) {
+    const IngameScene::State results[] = {IngameScene::State::WinResult,
+                                          IngameScene::State::LoseResult};
+    for (const IngameScene::State result : results) {
+        SCOPED_TRACE(static_cast<int>(result));
+        const int bullets = Scene().BulletNumber();
+        // Accepted in the frame whose win or lose test fires; its work item runs after it.
+        Project::IngameSceneAccess::RequestShot(Scene(), {10, 10});
+        Project::IngameSceneAccess::ForceState(Scene(), result);
+        Step();
+        EXPECT_EQ(CountShots(), 0);
+        EXPECT_EQ(CountSinks("shot"), 0);
+        EXPECT_EQ(Scene().BulletNumber(), bullets);
+        EXPECT_EQ(TileAt(10, 10)->TileLifeState(), TileLifeState::FloatCompleted);
+        EXPECT_TRUE(Pathfinder().Graph().IsWalkableAt(10, 10));
+        Project::IngameSceneAccess::ForceState(Scene(), IngameScene::State::Playing);
+    }
+}
+
+TEST_F(ShootingTest, EveryTileOfACutOffRegionBreaksEvenWhenMoreThanAHundredSinkAtOnce) {
+    Project::EffectPoolManager* pool = Project::EffectPoolManager::Instance();
+    ASSERT_NE(pool, nullptr);
+    // The four legs of the stage-1 board: the last one cuts the whole start area off.
+    for (const TilePoint leg :
+         {TilePoint{9, 4}, TilePoint{10, 4}, TilePoint{13, 4}, TilePoint{14, 4}}) {
+        Project::IngameSceneAccess::RequestShot(Scene(), leg);
+        Step();
+    }
+    ASSERT_GT(CountSinks("unreachable"), 100);
+    // The win's camera glide freezes the board first; then they all break together.
+    int mostAtOnce = 0;
+    for (int frame = 0; frame < 60 * 3; ++frame) {
+        Step();
+        mostAtOnce = std::max(mostAtOnce, pool->UsedCount(Project::EffectId::GlassCracked));
+    }
+    EXPECT_EQ(mostAtOnce, CountSinks("shot") + CountSinks("unreachable"));
 }
