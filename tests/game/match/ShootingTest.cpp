@@ -64,7 +64,7 @@ TEST_F(ShootingTest, ATapOnAStandingTileSpendsABulletAndSinksIt) {
     EXPECT_TRUE(Scene().GetGun()->IsPlayingMotion());
     // Its work item has run, so the cool time runs from there.
     EXPECT_GT(Scene().TouchCoolTimer(), 0.0f);
-    EXPECT_LE(Scene().TouchCoolTimer(), IngameRule::TOUCH_COOL_TIME);
+    EXPECT_LE(Scene().TouchCoolTimer(), 0.3f);
     for (const auto& event : events) {
         if (event["event"] == "shot") {
             EXPECT_EQ(event["tile"], nlohmann::ordered_json::array({10, 10}));
@@ -121,6 +121,24 @@ TEST_F(ShootingTest, TheCoolTimeRefusesTapsForAMomentAfterEachShot) {
     EXPECT_EQ(Scene().BulletNumber(), 4);
 }
 
+TEST_F(ShootingTest, TheCoolTimeEndsThreeTenthsOfASecondAfterTheShot) {
+    const struct {
+        double after;  // seconds from the shot's frame to the next tap
+        bool accepted;
+    } cases[] = {{0.1, false}, {0.25, false}, {0.3, true}, {0.5, true}};
+    int shots = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.after);
+        StepSeconds(0.5);
+        TapTile(INSIDE_CELLS[shots]);
+        ASSERT_EQ(CountShots(), ++shots);
+        StepSeconds(c.after);
+        TapTile(INSIDE_CELLS[shots]);
+        EXPECT_EQ(CountShots(), shots + (c.accepted ? 1 : 0));
+        shots = CountShots();
+    }
+}
+
 TEST_F(ShootingTest, TheSeventhTapOfABurstIsIgnoredAndTheReloadRefillsAfterItsTime) {
     for (int i = 0; i < 6; ++i) {
         TapTile(INSIDE_CELLS[i]);
@@ -141,7 +159,7 @@ TEST_F(ShootingTest, TheSeventhTapOfABurstIsIgnoredAndTheReloadRefillsAfterItsTi
     }
     EXPECT_TRUE(lastReload);
     // The reload started in the last shot's work item, one frame of which has passed since.
-    EXPECT_NEAR(Scene().ReloadTimer(), IngameRule::RELOAD_TIME - 1.0f / 60.0f, 1e-4f);
+    EXPECT_NEAR(Scene().ReloadTimer(), 1.2f - 1.0f / 60.0f, 1e-4f);
 
     // Past the cool time, the seventh tap still meets the reload.
     StepSeconds(0.4);
@@ -168,8 +186,8 @@ TEST_F(ShootingTest, TheSeventhTapOfABurstIsIgnoredAndTheReloadRefillsAfterItsTi
         }
     }
     // In the first frame at 1.2 s or past it (single-precision steps may need one more).
-    EXPECT_GE(refillTime - shotTime, IngameRule::RELOAD_TIME - 1e-5);
-    EXPECT_LE(refillTime - shotTime, IngameRule::RELOAD_TIME + 1.0 / 60.0 + 1e-5);
+    EXPECT_GE(refillTime - shotTime, 1.2 - 1e-5);
+    EXPECT_LE(refillTime - shotTime, 1.2 + 1.0 / 60.0 + 1e-5);
     TapTile(INSIDE_CELLS[6]);
     EXPECT_EQ(CountShots(), 7);
 }
