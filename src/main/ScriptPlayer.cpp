@@ -20,7 +20,16 @@ constexpr int SCRIPT_FAILURE_EXIT_CODE = 1;
 }  // namespace
 
 ScriptPlayer::ScriptPlayer(const RunnerScript& script, Engine::Runtime& runtime, ScriptHooks hooks)
-    : _script(script), _runtime(runtime), _hooks(std::move(hooks)) {}
+    : _script(script),
+      _runtime(runtime),
+      _hooks(std::move(hooks)),
+      _seenSinceStart(script.Commands().size(), false) {
+    for (std::size_t i = 0; i < script.Commands().size(); ++i) {
+        if (script.Commands()[i].kind == ScriptCommand::Kind::WaitSeen) {
+            _seenLines.push_back(i);
+        }
+    }
+}
 
 ScriptPlayer::ScriptPlayer(const RunnerScript& script, Engine::Runtime& runtime,
                            Engine::HeadlessPlatform& platform)
@@ -33,10 +42,10 @@ bool ScriptPlayer::IsFinished() const {
     return _block == Block::None && !_pendingTapUp && _next >= _script.Commands().size();
 }
 
-void ScriptPlayer::QueueTouch(int kind, float x, float y) {
+void ScriptPlayer::QueueTouch(int kind, float x, float y, int finger) {
     Engine::InputEvent event;
     event.kind = static_cast<Engine::InputEvent::Kind>(kind);
-    event.id = 0;
+    event.id = finger;
     event.position = {x, y};
     _hooks.queueInput(event);
 }
@@ -136,17 +145,21 @@ ScriptPlayer::Status ScriptPlayer::Advance() {
                 _block = Block::Event;
                 _eventSeen = false;
                 break;
+            case Kind::WaitSeen:
+                _block = Block::Event;
+                _eventSeen = _seenSinceStart[_next - 1];
+                break;
             case Kind::Down:
                 QueueTouch(static_cast<int>(Engine::InputEvent::Kind::TouchDown), command.x,
-                           command.y);
+                           command.y, command.finger);
                 break;
             case Kind::Move:
                 QueueTouch(static_cast<int>(Engine::InputEvent::Kind::TouchMove), command.x,
-                           command.y);
+                           command.y, command.finger);
                 break;
             case Kind::Up:
                 QueueTouch(static_cast<int>(Engine::InputEvent::Kind::TouchUp), command.x,
-                           command.y);
+                           command.y, command.finger);
                 break;
             case Kind::Tap:
                 StartTap({command.x, command.y});
@@ -196,6 +209,11 @@ void ScriptPlayer::AfterFrame(bool ran, double seconds) {
 }
 
 void ScriptPlayer::Observe(const nlohmann::ordered_json& event) {
+    for (const std::size_t line : _seenLines) {
+        if (!_seenSinceStart[line] && EventMatches(event, _script.Commands()[line])) {
+            _seenSinceStart[line] = true;
+        }
+    }
     if (_block == Block::Event && !_eventSeen && EventMatches(event, *_blocking)) {
         _eventSeen = true;
     }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -51,7 +52,7 @@ private:
     bool BlockIsOver() const;
     double Clock() const;
     void EndBlock();
-    void QueueTouch(int kind, float x, float y);
+    void QueueTouch(int kind, float x, float y, int finger = 0);
     void StartTap(glm::vec2 point);
     // The screen point of a board cell's centre through the match's game camera; none (with
     // the reason logged) when no match is loaded or the cell is behind the camera.
@@ -69,6 +70,9 @@ private:
     // runner's clock goes on meanwhile, so a script can wait out a pause.
     double _pausedSeconds = 0.0;
     bool _eventSeen = false;
+    // For each wait-seen line, whether a matching event has come at any time so far.
+    std::vector<bool> _seenSinceStart;
+    std::vector<std::size_t> _seenLines;  // the wait-seen lines of the script
     // A tap's finger lifts at the start of the next stretch, so a wait right after the tap
     // already sees what the tap's first frame emits.
     std::optional<glm::vec2> _pendingTapUp;
