@@ -10,6 +10,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/Application.h"
+#include "engine/ComponentPassList.h"
 #include "engine/Handle.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -138,6 +139,11 @@ private:
 
     std::vector<Component*> _components;  // every live component in creation order; null = gone
     std::size_t _liveComponents = 0;
+    // Each pass walks only the components it may call, in the registry's order.
+    ComponentPassList _startPending;
+    ComponentPassList _updateList;
+    ComponentPassList _lateUpdateList;
+    ComponentPassList _guiList;
     std::vector<Handle<Component>> _pendingAwake;
     int _constructionDepth = 0;
     bool _resumedSinceLastFrame = false;
