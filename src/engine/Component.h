@@ -42,11 +42,13 @@ public:
     int RunningSequenceCount() const { return _sequenceCount; }
 
 protected:
+    // The empty Update, LateUpdate and OnGUI note that the component has none of its own, so
+    // their passes stop calling it; an override must not call them.
     virtual void Awake() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
-    virtual void OnGUI() {}
+    virtual void Update() { _lacksUpdate = true; }
+    virtual void LateUpdate() { _lacksLateUpdate = true; }
+    virtual void OnGUI() { _lacksGui = true; }
     virtual void OnApplicationPause(bool paused) { (void)paused; }
     virtual void OnDestroy() {}
 
@@ -56,17 +58,26 @@ protected:
     virtual void OnDetach() {}
 
 private:
+    friend class ComponentPassList;
     friend class Runtime;
     friend class SceneObject;
     friend class SequenceScheduler;
 
     SceneObject* _object = nullptr;
     int _registryIndex = -1;
+    // Places in the runtime's pass lists; -1 when not in that list.
+    int _startSlot = -1;
+    int _updateSlot = -1;
+    int _lateUpdateSlot = -1;
+    int _guiSlot = -1;
     int _sequenceCount = 0;
     bool _enabled = true;
     bool _awake = false;
     bool _started = false;
     bool _destroyRequested = false;
+    bool _lacksUpdate = false;
+    bool _lacksLateUpdate = false;
+    bool _lacksGui = false;
 };
 
 }  // namespace Engine

@@ -21,6 +21,9 @@ const char* TouchPhaseName(TouchPhase phase) {
 }
 
 void Input::Push(const InputEvent& event) {
+    if (!_accepting) {
+        return;
+    }
     _pending.push_back(event);
     if (!_simulateMouse || event.id != 0) {
         return;

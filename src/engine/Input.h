@@ -38,6 +38,8 @@ public:
     void BeginFrame();
     // Drops every touch and button at once (focus lost, app paused): touches end as Canceled.
     void CancelAll();
+    // While not accepting (the app is in the background) pushed events are dropped.
+    void SetAcceptingEvents(bool accepting) { _accepting = accepting; }
 
     int TouchCount() const { return static_cast<int>(_touches.size()); }
     // Index 0 is the oldest touch still on the screen.
@@ -70,6 +72,7 @@ private:
     glm::vec2 _mousePosition{0.0f};
     bool _touchSupported = false;
     bool _simulateMouse = true;
+    bool _accepting = true;
 };
 
 }  // namespace Engine

@@ -24,6 +24,9 @@ public:
     virtual AudioDevice& GetAudioDevice() = 0;
     // Shows the finished frame.
     virtual void Present() {}
+    // While the app is paused a runner idles here between polls: until an event may have
+    // arrived or `maxSeconds` passed. Backends without a blocking wait return at once.
+    virtual void WaitForEvents(double maxSeconds) { (void)maxSeconds; }
     // One vibration of the device: `milliseconds` long, or its default length when 0. Devices
     // without a vibrator ignore it.
     virtual void Vibrate(int milliseconds) { (void)milliseconds; }

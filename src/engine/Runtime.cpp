@@ -22,6 +22,11 @@ std::uint64_t SystemSeed() {
     return (static_cast<std::uint64_t>(device()) << 32) ^ device();
 }
 
+// Whether a pass calls the component now: enabled, on an object active in the hierarchy.
+bool IsLive(const Component& component) {
+    return component.Enabled() && component.Object().ActiveInHierarchy();
+}
+
 std::filesystem::path OrDefault(const std::filesystem::path& path,
                                 std::filesystem::path (*fallback)()) {
     return path.empty() ? fallback() : path;
@@ -43,7 +48,11 @@ Runtime::Runtime(Platform& platform, RuntimeOptions options)
       _physics(std::make_unique<Physics>()),
       _gui(std::make_unique<Gui>()),
       _audio(std::make_unique<AudioSystem>(platform.GetAudioDevice())),
-      _scenes(*this) {
+      _scenes(*this),
+      _startPending(&Component::_startSlot),
+      _updateList(&Component::_updateSlot),
+      _lateUpdateList(&Component::_lateUpdateSlot),
+      _guiList(&Component::_guiSlot) {
     s_instance = this;
     _log.SetEchoToStderr(options.echoLogToStderr);
     _resources.SetAssetsRoot(OrDefault(options.assetsPath, &Resources::DefaultAssetsRoot));
@@ -62,10 +71,20 @@ glm::ivec2 Runtime::ScreenSize() const {
     return _platform.ScreenSize();
 }
 
-void Runtime::Step(double realDelta) {
+bool Runtime::Step(double realDelta) {
+    // Events first: a pause that arrives now stops the app before this frame starts, and a
+    // resume lets it run. What the poll emits carries the clock of the last frame that ran.
+    _platform.PollEvents(*this);
+    if (_application._paused) {
+        return false;
+    }
+    if (_resumedSinceLastFrame) {
+        // The wall clock went on while the app was away; the game goes on as if it had not.
+        realDelta = _time.UnscaledDeltaSeconds();
+        _resumedSinceLastFrame = false;
+    }
     _time.BeginFrame(realDelta);
     _trace.SetClock(_time.FrameCount(), _time.UnscaledTime());
-    _platform.PollEvents(*this);
     _input.SetTouchSupported(_platform.TouchSupported());
     _input.BeginFrame();
     _scenes.ProcessPending();
@@ -77,6 +96,7 @@ void Runtime::Step(double realDelta) {
     RunGuiPass();
     _platform.GetRenderDevice().RenderFrame(*this);
     _platform.Present();
+    return true;
 }
 
 SceneObject* Runtime::CreateObject(std::string name, SceneObject* parent) {
@@ -116,6 +136,12 @@ void Runtime::SetPaused(bool paused) {
         return;
     }
     _application._paused = paused;
+    if (paused) {
+        _input.CancelAll();
+    } else {
+        _resumedSinceLastFrame = true;
+    }
+    _input.SetAcceptingEvents(!paused);
     _trace.Emit("app", {{"paused", paused}});
     const std::size_t count = _components.size();
     for (std::size_t i = 0; i < count; ++i) {
@@ -142,6 +168,10 @@ void Runtime::OnComponentAdded(Component& component) {
     component._registryIndex = static_cast<int>(_components.size());
     _components.push_back(&component);
     ++_liveComponents;
+    _startPending.Add(component);
+    _updateList.Add(component);
+    _lateUpdateList.Add(component);
+    _guiList.Add(component);
     component.OnAttach();
     if (_constructionDepth > 0) {
         _pendingAwake.emplace_back(&component);
@@ -192,46 +222,47 @@ void Runtime::FlushPendingAwake() {
 }
 
 void Runtime::RunStartPass() {
-    const std::size_t count = _components.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* component = _components[i];
-        if (component != nullptr && component->_awake && !component->_started &&
-            component->IsActiveAndEnabled()) {
-            component->_started = true;
-            Invoke(*component, "Start", [](Component& c) { c.Start(); });
+    _startPending.ForEach([this](Component& component) {
+        if (component._awake && IsLive(component)) {
+            component._started = true;
+            _startPending.Remove(component);
+            Invoke(component, "Start", [](Component& c) { c.Start(); });
         }
-    }
+    });
 }
 
 void Runtime::RunUpdatePass() {
-    const std::size_t count = _components.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* component = _components[i];
-        if (component != nullptr && component->_started && component->IsActiveAndEnabled()) {
-            Invoke(*component, "Update", [](Component& c) { c.Update(); });
+    _updateList.ForEach([this](Component& component) {
+        if (component._started && IsLive(component)) {
+            Invoke(component, "Update", [](Component& c) { c.Update(); });
+            if (component._lacksUpdate) {
+                _updateList.Remove(component);
+            }
         }
-    }
+    });
 }
 
 void Runtime::RunLateUpdatePass() {
-    const std::size_t count = _components.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* component = _components[i];
-        if (component != nullptr && component->_started && component->IsActiveAndEnabled()) {
-            Invoke(*component, "LateUpdate", [](Component& c) { c.LateUpdate(); });
+    _lateUpdateList.ForEach([this](Component& component) {
+        if (component._started && IsLive(component)) {
+            Invoke(component, "LateUpdate", [](Component& c) { c.LateUpdate(); });
+            if (component._lacksLateUpdate) {
+                _lateUpdateList.Remove(component);
+            }
         }
-    }
+    });
 }
 
 void Runtime::RunGuiPass() {
     _gui->BeginFrame(_input);
-    const std::size_t count = _components.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* component = _components[i];
-        if (component != nullptr && component->_awake && component->IsActiveAndEnabled()) {
-            Invoke(*component, "OnGUI", [](Component& c) { c.OnGUI(); });
+    _guiList.ForEach([this](Component& component) {
+        if (component._awake && IsLive(component)) {
+            Invoke(component, "OnGUI", [](Component& c) { c.OnGUI(); });
+            if (component._lacksGui) {
+                _guiList.Remove(component);
+            }
         }
-    }
+    });
 }
 
 void Runtime::FinalizeComponent(Component& component) {
@@ -246,6 +277,10 @@ void Runtime::FinalizeComponent(Component& component) {
     _components[static_cast<std::size_t>(component._registryIndex)] = nullptr;
     component._registryIndex = -1;
     --_liveComponents;
+    _startPending.Remove(component);
+    _updateList.Remove(component);
+    _lateUpdateList.Remove(component);
+    _guiList.Remove(component);
 }
 
 void Runtime::FinalizeTree(SceneObject& object) {
@@ -291,6 +326,10 @@ void Runtime::DestroySceneObjects(Scene& scene) {
 }
 
 void Runtime::CompactRegistry() {
+    _startPending.Compact();
+    _updateList.Compact();
+    _lateUpdateList.Compact();
+    _guiList.Compact();
     if (_liveComponents == _components.size()) {
         return;
     }

@@ -10,6 +10,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/Application.h"
+#include "engine/ComponentPassList.h"
 #include "engine/Handle.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -69,8 +70,11 @@ public:
     AudioSystem& GetAudio() { return *_audio; }
     glm::ivec2 ScreenSize() const;
 
-    // Runs one frame that lasted `realDelta` seconds.
-    void Step(double realDelta);
+    // Runs one frame that lasted `realDelta` seconds and returns true, or, while the app is
+    // paused, only polls the platform (so that the resume arrives) and returns false: a paused
+    // app runs no game frame and no game time passes. The first frame after a resume is as long
+    // as the last frame before the pause, never the paused span.
+    bool Step(double realDelta);
 
     // A new object under `parent`, or at the top of the scene being built or the active scene.
     SceneObject* CreateObject(std::string name, SceneObject* parent = nullptr);
@@ -78,7 +82,8 @@ public:
     void Destroy(SceneObject* object);
     void Destroy(Component* component);
     // The app goes to the background (true) or comes back (false); every awake component of an
-    // active object hears OnApplicationPause.
+    // active object hears OnApplicationPause. Touches in progress are canceled on the way out,
+    // and input that arrives while paused is dropped.
     void SetPaused(bool paused);
 
     std::size_t LiveComponentCount() const { return _liveComponents; }
@@ -134,8 +139,14 @@ private:
 
     std::vector<Component*> _components;  // every live component in creation order; null = gone
     std::size_t _liveComponents = 0;
+    // Each pass walks only the components it may call, in the registry's order.
+    ComponentPassList _startPending;
+    ComponentPassList _updateList;
+    ComponentPassList _lateUpdateList;
+    ComponentPassList _guiList;
     std::vector<Handle<Component>> _pendingAwake;
     int _constructionDepth = 0;
+    bool _resumedSinceLastFrame = false;
     std::vector<Handle<SceneObject>> _destroyObjects;
     std::vector<Handle<Component>> _destroyComponents;
 };

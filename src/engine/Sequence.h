@@ -58,6 +58,11 @@ struct SequenceState : std::enable_shared_from_this<SequenceState> {
     bool running = false;        // its code is executing right now
     bool ended = false;          // ran to its end or was stopped; it never resumes again
     bool stopRequested = false;  // stopped while running; ended at its next wait
+    // The scheduler's bookkeeping: start order, which wait this is, and whether the sequence
+    // is among those looked at every frame (the others sleep on a timer).
+    std::uint64_t id = 0;
+    std::uint32_t waitSerial = 0;
+    bool polled = false;
     std::vector<std::weak_ptr<SequenceState>> waiters;
     std::shared_ptr<SequenceState> awaitedChild;  // started by co_await; stopped along with us
 };

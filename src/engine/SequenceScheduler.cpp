@@ -1,6 +1,8 @@
 #include "engine/SequenceScheduler.h"
 
+#include <algorithm>
 #include <exception>
+#include <iterator>
 
 #include "engine/Component.h"
 #include "engine/Log.h"
@@ -12,6 +14,21 @@ namespace Engine {
 namespace {
 // Clocks are sums of frame steps; 30 steps of 1/60 s must count as half a second.
 constexpr double TIME_EPSILON = 1e-9;
+
+bool IsTimed(const SequenceWait& wait) {
+    return wait.kind == SequenceWait::Kind::ScaledTime ||
+           wait.kind == SequenceWait::Kind::UnscaledTime;
+}
+
+// Earliest time on top; equal times in start order.
+bool WakesLater(const auto& a, const auto& b) {
+    return a.until > b.until || (a.until == b.until && a.id > b.id);
+}
+
+bool StartedLater(const std::shared_ptr<SequenceState>& a,
+                  const std::shared_ptr<SequenceState>& b) {
+    return a->id < b->id;
+}
 }  // namespace
 
 SequenceScheduler::~SequenceScheduler() {
@@ -24,6 +41,7 @@ std::shared_ptr<SequenceState> SequenceScheduler::Start(Sequence sequence, Compo
     state->owner = owner;
     state->scheduler = this;
     state->frame.promise().state = state.get();
+    state->id = _nextId++;
     if (owner != nullptr) {
         ++owner->_sequenceCount;
     }
@@ -62,6 +80,9 @@ void SequenceScheduler::StopAll() {
     while (!_sequences.empty()) {
         auto sequences = std::move(_sequences);
         _sequences.clear();
+        _polled.clear();
+        _scaledTimers.clear();
+        _unscaledTimers.clear();
         for (const auto& state : sequences) {
             state->running = false;
             End(*state);
@@ -71,18 +92,104 @@ void SequenceScheduler::StopAll() {
 
 void SequenceScheduler::ResumeReady() {
     // Sequences started during this pass have already run to their first wait; they are not
-    // resumed again until the next frame.
-    const std::size_t count = _sequences.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        auto state = _sequences[i];
+    // resumed again until the next frame. The rest are looked at in start order, each when its
+    // turn comes, exactly as if the pass walked every sequence.
+    _due.clear();
+    TakeDueTimers(_scaledTimers, _time.TimeSinceStart());
+    TakeDueTimers(_unscaledTimers, _time.UnscaledTime());
+    std::sort(_due.begin(), _due.end(), StartedLater);
+    std::vector<std::shared_ptr<SequenceState>> polled = std::move(_polled);
+    _polled.clear();  // what is filed during the pass lands here
+    std::vector<std::shared_ptr<SequenceState>> stillPolled;
+    stillPolled.reserve(polled.size());
+    std::size_t p = 0;
+    std::size_t d = 0;
+    const SequenceState* last = nullptr;
+    while (p < polled.size() || d < _due.size()) {
+        const bool takePolled =
+            d == _due.size() || (p < polled.size() && polled[p]->id <= _due[d]->id);
+        const std::shared_ptr<SequenceState> state = takePolled ? polled[p++] : _due[d++];
+        if (state.get() == last) {
+            continue;  // a polled sequence whose timer also came due
+        }
+        last = state.get();
         if (!state->ended && !state->running && IsReady(*state)) {
             Resume(state);
         }
+        if (!takePolled) {
+            continue;  // a woken sleeper: its next wait filed it already
+        }
+        if (!state->ended && !IsTimed(state->wait)) {
+            stillPolled.push_back(state);
+        } else {
+            state->polled = false;
+        }
     }
+    // Filed during the pass: woken sleepers now polled, and sequences started meanwhile.
+    std::sort(_polled.begin(), _polled.end(), StartedLater);
+    std::vector<std::shared_ptr<SequenceState>> merged;
+    merged.reserve(stillPolled.size() + _polled.size());
+    std::merge(stillPolled.begin(), stillPolled.end(), _polled.begin(), _polled.end(),
+               std::back_inserter(merged), StartedLater);
+    _polled = std::move(merged);
     if (_compactPending) {
         std::erase_if(_sequences, [](const auto& state) { return state->ended; });
         _compactPending = false;
+        RebuildTimersIfStale();
     }
+}
+
+void SequenceScheduler::TakeDueTimers(TimerHeap& heap, double now) {
+    const std::int64_t frame = _time.FrameCount();
+    std::vector<Timer> notYet;  // begun this frame: every wait lasts at least one frame
+    while (!heap.empty() && now + TIME_EPSILON >= heap.front().until) {
+        std::pop_heap(heap.begin(), heap.end(), WakesLater<Timer, Timer>);
+        Timer timer = std::move(heap.back());
+        heap.pop_back();
+        std::shared_ptr<SequenceState> state = timer.state.lock();
+        if (state == nullptr || state->ended || state->waitSerial != timer.waitSerial ||
+            !IsTimed(state->wait)) {
+            continue;  // it ended, or went on to another wait
+        }
+        if (state->wait.frame >= frame) {
+            notYet.push_back(std::move(timer));
+            continue;
+        }
+        _due.push_back(std::move(state));
+    }
+    for (Timer& timer : notYet) {
+        heap.push_back(std::move(timer));
+        std::push_heap(heap.begin(), heap.end(), WakesLater<Timer, Timer>);
+    }
+}
+
+void SequenceScheduler::FileWait(const std::shared_ptr<SequenceState>& state) {
+    ++state->waitSerial;
+    if (IsTimed(state->wait)) {
+        TimerHeap& heap =
+            state->wait.kind == SequenceWait::Kind::ScaledTime ? _scaledTimers : _unscaledTimers;
+        heap.push_back({state->wait.until, state->id, state->waitSerial, state});
+        std::push_heap(heap.begin(), heap.end(), WakesLater<Timer, Timer>);
+    } else if (!state->polled) {
+        state->polled = true;
+        _polled.push_back(state);
+    }
+}
+
+void SequenceScheduler::RebuildTimersIfStale() {
+    // Timers of sequences that ended early stay until their time; drop them when they pile up.
+    if (_scaledTimers.size() + _unscaledTimers.size() <= 2 * _sequences.size() + 64) {
+        return;
+    }
+    auto keep = [](TimerHeap& heap) {
+        std::erase_if(heap, [](const Timer& timer) {
+            const std::shared_ptr<SequenceState> state = timer.state.lock();
+            return state == nullptr || state->ended || state->waitSerial != timer.waitSerial;
+        });
+        std::make_heap(heap.begin(), heap.end(), WakesLater<Timer, Timer>);
+    };
+    keep(_scaledTimers);
+    keep(_unscaledTimers);
 }
 
 bool SequenceScheduler::IsReady(const SequenceState& state) const {
@@ -135,6 +242,7 @@ void SequenceScheduler::Resume(const std::shared_ptr<SequenceState>& state) {
         return;
     }
     if (!state->frame.done() && !state->stopRequested) {
+        FileWait(state);
         return;
     }
     const bool finishedNaturally = state->frame.done();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -28,12 +29,32 @@ public:
     const Time& GetTime() const { return _time; }
 
 private:
+    // A sequence asleep on a clock, woken when the clock reaches `until`.
+    struct Timer {
+        double until;
+        std::uint64_t id;
+        std::uint32_t waitSerial;
+        std::weak_ptr<SequenceState> state;
+    };
+    using TimerHeap = std::vector<Timer>;
+
     void Resume(const std::shared_ptr<SequenceState>& state);
     bool IsReady(const SequenceState& state) const;
     void End(SequenceState& state);
+    // Files a sequence that has just begun a wait: on its clock's timers, or among the polled.
+    void FileWait(const std::shared_ptr<SequenceState>& state);
+    void TakeDueTimers(TimerHeap& heap, double now);
+    void RebuildTimersIfStale();
 
     const Time& _time;
-    std::vector<std::shared_ptr<SequenceState>> _sequences;
+    std::vector<std::shared_ptr<SequenceState>> _sequences;  // every sequence, in start order
+    // The sequence pass looks only at these, in start order: the polled ones (every wait but a
+    // timed one) and the sleepers whose time has come; the other sleepers cost nothing.
+    std::vector<std::shared_ptr<SequenceState>> _polled;
+    TimerHeap _scaledTimers;
+    TimerHeap _unscaledTimers;
+    std::vector<std::shared_ptr<SequenceState>> _due;  // scratch of the pass
+    std::uint64_t _nextId = 0;
     bool _compactPending = false;
 };
 

@@ -15,6 +15,8 @@ public:
 
     float DeltaTime() const { return static_cast<float>(_deltaTime); }
     float UnscaledDeltaTime() const { return static_cast<float>(_unscaledDeltaTime); }
+    // The last frame's unscaled step at full precision, as BeginFrame took it.
+    double UnscaledDeltaSeconds() const { return _unscaledDeltaTime; }
     double TimeSinceStart() const { return _time; }
     double UnscaledTime() const { return _unscaledTime; }
     float TimeScale() const { return _timeScale; }

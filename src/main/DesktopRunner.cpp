@@ -10,9 +10,9 @@
 #include "desktop/image/PngFile.h"
 #include "desktop/sdl/SdlPlatform.h"
 #include "engine/Runtime.h"
-#include "main/AppScenes.h"
 #include "main/FrameStatsWindow.h"
 #include "main/HeadlessRunner.h"
+#include "main/RunLoop.h"
 #include "main/ScriptPlayer.h"
 
 namespace Glassfall {
@@ -42,6 +42,8 @@ void ExplainNoWindow(const std::string& error) {
 
 // Without vsync a window would spin as fast as it can; a phone's 60 frames a second is plenty.
 constexpr double MIN_FRAME_SECONDS = 1.0 / 60.0;
+// A paused window wakes at least this often even when no event comes.
+constexpr double PAUSED_WAIT_SECONDS = 0.1;
 
 // The seconds since the last call, from SDL's high-resolution counter.
 class FrameClock {
@@ -134,20 +136,11 @@ int RunDesktop(const RunnerOptions& options, const RunnerScript* script, std::os
                                   {"width", image.width},
                                   {"height", image.height}});
     };
-    const RunnerScript empty;
-    ScriptPlayer player(script != nullptr ? *script : empty, runtime, std::move(hooks));
-    trace.AddListener([&](const nlohmann::ordered_json& event) {
-        if (options.trace) {
-            traceOut << event.dump() << '\n';
-            traceOut.flush();  // a watcher (the window test) reads it live
-        }
-        player.Observe(event);
-    });
-    runtime.GetLog().AddListener([&trace](Engine::LogLevel level, const std::string& text) {
-        if (level != Engine::LogLevel::Info) {
-            trace.Emit("log", {{"level", Engine::LogLevelName(level)}, {"text", text}});
-        }
-    });
+    RunLoopSettings settings;
+    settings.frameLimit = std::numeric_limits<long long>::max();
+    settings.keepRunningWithEmptyScript = !capture;
+    settings.flushEachTraceLine = true;  // a watcher (the window test) reads it live
+    RunLoop loop(options, script, runtime, std::move(hooks), traceOut, settings);
     const glm::ivec2 screen = platform->ScreenSize();
     Engine::LogInfo("Window {}x{}: {}", screen.x, screen.y, platform->Describe());
     trace.Emit(
@@ -156,55 +149,38 @@ int RunDesktop(const RunnerOptions& options, const RunnerScript* script, std::os
          {"height", screen.y},
          {"driver", SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : ""},
          {"es", platform->IsEs()}});
-
-    RegisterAppScenes(runtime);
-    const std::string first = options.scene.empty() ? FirstSceneName() : options.scene;
-    if (!runtime.GetScenes().LoadAdditiveAsync(first).IsValid()) {
-        return EXIT_FAILURE_RUN;
+    if (!loop.Start()) {
+        return loop.Status();
     }
 
-    const long long limit = options.frames.value_or(std::numeric_limits<long long>::max());
     const bool frameStats = IsSet("GLASSFALL_FRAME_STATS");
     FrameStatsWindow frameWindow;
     FrameClock clock;
-    int status = EXIT_OK;
-    for (long long frame = 0;; ++frame) {
-        const ScriptPlayer::Status scriptStatus = player.Advance();
-        if (scriptStatus == ScriptPlayer::Status::Quit) {
-            break;
-        }
-        if (frame >= limit) {
-            status = (script != nullptr && !player.IsFinished()) ? EXIT_FRAMES_EXHAUSTED : EXIT_OK;
-            break;
-        }
-        // Offscreen runs are repeatable, on the fixed step; a window runs on the wall clock.
-        if (!capture && !platform->HasVsync()) {
+    for (;;) {
+        const bool paused = runtime.GetApplication().IsPaused();
+        if (paused && !capture) {
+            // In the background: sleep until the window system has something to say.
+            platform->WaitForEvents(PAUSED_WAIT_SECONDS);
+        } else if (!capture && !platform->HasVsync()) {
+            // Offscreen runs are repeatable, on the fixed step; a window runs on the wall clock.
             clock.WaitUntil(MIN_FRAME_SECONDS);
         }
+        const bool first = loop.FrameIndex() == 0;
         const double lap = clock.Lap();
         const Uint64 stepStart = SDL_GetPerformanceCounter();
-        runtime.Step(capture || frame == 0 ? options.dt : lap);
-        if (frameStats) {
+        if (!loop.Frame(capture || first ? options.dt : lap)) {
+            break;
+        }
+        if (frameStats && !runtime.GetApplication().IsPaused()) {
             frameWindow.Add(static_cast<double>(SDL_GetPerformanceCounter() - stepStart) /
                                 static_cast<double>(SDL_GetPerformanceFrequency()),
                             sdl.Renderer().LastFrame().drawCalls);
-            if (frame == 0 || frameWindow.Frames() >= FRAME_STATS_WINDOW) {
+            if (first || frameWindow.Frames() >= FRAME_STATS_WINDOW) {
                 frameWindow.EmitAndReset(trace);
             }
         }
-        player.AfterFrame();
-        if (runtime.GetApplication().IsQuitRequested()) {
-            status = runtime.GetApplication().ExitCode();
-            break;
-        }
-        if (script != nullptr && scriptStatus == ScriptPlayer::Status::Finished &&
-            player.IsFinished()) {
-            // A script in an open window ends the run too, once its last line is done.
-            if (capture || script->Commands().size() > 0) {
-                break;
-            }
-        }
     }
+    int status = loop.Status();
     traceOut.flush();
     if (status == EXIT_OK && failedShots > 0) {
         status = EXIT_FAILURE_RUN;

@@ -6,9 +6,7 @@
 
 #include "engine/Runtime.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
-#include "main/AppScenes.h"
 #include "main/DesktopRunner.h"
-#include "main/ScriptPlayer.h"
 
 namespace Glassfall {
 
@@ -20,53 +18,18 @@ int RunHeadless(const RunnerOptions& options, const RunnerScript* script, std::o
     runtimeOptions.seed = options.seed;
     Engine::Runtime runtime(platform, runtimeOptions);
 
-    const RunnerScript empty;
-    ScriptPlayer player(script != nullptr ? *script : empty, runtime, platform);
-    Engine::Trace& trace = runtime.GetTrace();
-    trace.AddListener([&](const nlohmann::ordered_json& event) {
-        if (options.trace) {
-            traceOut << event.dump() << '\n';
-        }
-        player.Observe(event);
-    });
-    runtime.GetLog().AddListener([&trace](Engine::LogLevel level, const std::string& text) {
-        if (level != Engine::LogLevel::Info) {
-            trace.Emit("log", {{"level", Engine::LogLevelName(level)}, {"text", text}});
-        }
-    });
-
-    RegisterAppScenes(runtime);
-    const std::string first = options.scene.empty() ? FirstSceneName() : options.scene;
-    if (!runtime.GetScenes().LoadAdditiveAsync(first).IsValid()) {
-        return EXIT_FAILURE_RUN;
-    }
-
-    const long long limit = options.frames.value_or(
-        script != nullptr ? std::numeric_limits<long long>::max() : DEFAULT_FRAMES_WITHOUT_SCRIPT);
-    int status = EXIT_OK;
-    for (long long frame = 0;; ++frame) {
-        const ScriptPlayer::Status scriptStatus = player.Advance();
-        if (scriptStatus == ScriptPlayer::Status::Quit) {
-            break;
-        }
-        if (frame >= limit) {
-            status = (script != nullptr && !player.IsFinished()) ? EXIT_FRAMES_EXHAUSTED : EXIT_OK;
-            break;
-        }
-        runtime.Step(options.dt);
-        player.AfterFrame();
-        if (runtime.GetApplication().IsQuitRequested()) {
-            status = runtime.GetApplication().ExitCode();
-            break;
-        }
-        // The frame after the last command has delivered its input; the run is complete.
-        if (script != nullptr && scriptStatus == ScriptPlayer::Status::Finished &&
-            player.IsFinished()) {
-            break;
+    RunLoopSettings settings;
+    settings.frameLimit =
+        script != nullptr ? std::numeric_limits<long long>::max() : DEFAULT_FRAMES_WITHOUT_SCRIPT;
+    ScriptHooks hooks{[&platform](const Engine::InputEvent& e) { platform.QueueInput(e); },
+                      [&platform](bool paused) { platform.QueuePause(paused); }, nullptr};
+    RunLoop loop(options, script, runtime, std::move(hooks), traceOut, settings);
+    if (loop.Start()) {
+        while (loop.Frame(options.dt)) {
         }
     }
     traceOut.flush();
-    return status;
+    return loop.Status();
 }
 
 int RunCommandLine(int argc, char** argv) {

@@ -51,9 +51,10 @@ const std::map<std::string, CommandShape>& Shapes() {
         {"wait-frames", {ScriptCommand::Kind::WaitFrames, "wait-frames N"}},
         {"wait-seconds", {ScriptCommand::Kind::WaitSeconds, "wait-seconds T"}},
         {"wait-event", {ScriptCommand::Kind::WaitEvent, "wait-event NAME [key=value ...]"}},
-        {"down", {ScriptCommand::Kind::Down, "down X Y"}},
-        {"move", {ScriptCommand::Kind::Move, "move X Y"}},
-        {"up", {ScriptCommand::Kind::Up, "up X Y"}},
+        {"wait-seen", {ScriptCommand::Kind::WaitSeen, "wait-seen NAME [key=value ...]"}},
+        {"down", {ScriptCommand::Kind::Down, "down X Y [FINGER]"}},
+        {"move", {ScriptCommand::Kind::Move, "move X Y [FINGER]"}},
+        {"up", {ScriptCommand::Kind::Up, "up X Y [FINGER]"}},
         {"tap", {ScriptCommand::Kind::Tap, "tap X Y"}},
         {"tap-tile", {ScriptCommand::Kind::TapTile, "tap-tile X Y"}},
         {"pause", {ScriptCommand::Kind::Pause, "pause"}},
@@ -87,6 +88,7 @@ std::optional<std::string> ParseArguments(const std::vector<std::string>& words,
             }
             return std::nullopt;
         case ScriptCommand::Kind::WaitEvent:
+        case ScriptCommand::Kind::WaitSeen:
             if (arguments < 1) {
                 return wrongCount();
             }
@@ -104,7 +106,9 @@ std::optional<std::string> ParseArguments(const std::vector<std::string>& words,
         case ScriptCommand::Kind::Move:
         case ScriptCommand::Kind::Up:
         case ScriptCommand::Kind::Tap: {
-            if (arguments != 2) {
+            // down, move and up may name another finger than 0 (a second finger on the glass).
+            const bool fingered = command.kind != ScriptCommand::Kind::Tap;
+            if (arguments != 2 && !(fingered && arguments == 3)) {
                 return wrongCount();
             }
             double x = 0.0;
@@ -114,6 +118,10 @@ std::optional<std::string> ParseArguments(const std::vector<std::string>& words,
             }
             command.x = static_cast<float>(x);
             command.y = static_cast<float>(y);
+            if (arguments == 3 &&
+                (!ParseInt(words[3], command.finger) || command.finger < 0 || command.finger > 9)) {
+                return "not a finger from 0 to 9: '" + words[3] + "'";
+            }
             return std::nullopt;
         }
         case ScriptCommand::Kind::TapTile:

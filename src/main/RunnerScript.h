@@ -16,6 +16,7 @@ struct ScriptCommand {
         WaitFrames,
         WaitSeconds,
         WaitEvent,
+        WaitSeen,  // like WaitEvent, but an event from before the line counts too
         Down,
         Move,
         Up,
@@ -32,7 +33,8 @@ struct ScriptCommand {
     double seconds = 0.0;
     float x = 0.0f;
     float y = 0.0f;
-    int tileX = 0;  // tap-tile: the board cell
+    int finger = 0;  // down, move, up: which finger
+    int tileX = 0;   // tap-tile: the board cell
     int tileY = 0;
     std::string eventName;                                         // also the screenshot's name
     std::vector<std::pair<std::string, std::string>> eventFields;  // key=value to match

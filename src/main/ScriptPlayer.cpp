@@ -1,5 +1,7 @@
 #include "main/ScriptPlayer.h"
 
+#include <algorithm>
+
 #include "engine/Runtime.h"
 #include "engine/SceneObject.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
@@ -18,7 +20,16 @@ constexpr int SCRIPT_FAILURE_EXIT_CODE = 1;
 }  // namespace
 
 ScriptPlayer::ScriptPlayer(const RunnerScript& script, Engine::Runtime& runtime, ScriptHooks hooks)
-    : _script(script), _runtime(runtime), _hooks(std::move(hooks)) {}
+    : _script(script),
+      _runtime(runtime),
+      _hooks(std::move(hooks)),
+      _seenSinceStart(script.Commands().size(), false) {
+    for (std::size_t i = 0; i < script.Commands().size(); ++i) {
+        if (script.Commands()[i].kind == ScriptCommand::Kind::WaitSeen) {
+            _seenLines.push_back(i);
+        }
+    }
+}
 
 ScriptPlayer::ScriptPlayer(const RunnerScript& script, Engine::Runtime& runtime,
                            Engine::HeadlessPlatform& platform)
@@ -31,10 +42,10 @@ bool ScriptPlayer::IsFinished() const {
     return _block == Block::None && !_pendingTapUp && _next >= _script.Commands().size();
 }
 
-void ScriptPlayer::QueueTouch(int kind, float x, float y) {
+void ScriptPlayer::QueueTouch(int kind, float x, float y, int finger) {
     Engine::InputEvent event;
     event.kind = static_cast<Engine::InputEvent::Kind>(kind);
-    event.id = 0;
+    event.id = finger;
     event.position = {x, y};
     _hooks.queueInput(event);
 }
@@ -46,7 +57,7 @@ bool ScriptPlayer::BlockIsOver() const {
         case Block::Frames:
             return _framesLeft <= 0;
         case Block::Seconds:
-            return _runtime.GetTime().UnscaledTime() + TIME_EPSILON >= _until;
+            return Clock() + TIME_EPSILON >= _until;
         case Block::Event:
             return _eventSeen;
         case Block::Failed:
@@ -128,23 +139,27 @@ ScriptPlayer::Status ScriptPlayer::Advance() {
                 break;
             case Kind::WaitSeconds:
                 _block = Block::Seconds;
-                _until = _runtime.GetTime().UnscaledTime() + command.seconds;
+                _until = Clock() + command.seconds;
                 break;
             case Kind::WaitEvent:
                 _block = Block::Event;
                 _eventSeen = false;
                 break;
+            case Kind::WaitSeen:
+                _block = Block::Event;
+                _eventSeen = _seenSinceStart[_next - 1];
+                break;
             case Kind::Down:
                 QueueTouch(static_cast<int>(Engine::InputEvent::Kind::TouchDown), command.x,
-                           command.y);
+                           command.y, command.finger);
                 break;
             case Kind::Move:
                 QueueTouch(static_cast<int>(Engine::InputEvent::Kind::TouchMove), command.x,
-                           command.y);
+                           command.y, command.finger);
                 break;
             case Kind::Up:
                 QueueTouch(static_cast<int>(Engine::InputEvent::Kind::TouchUp), command.x,
-                           command.y);
+                           command.y, command.finger);
                 break;
             case Kind::Tap:
                 StartTap({command.x, command.y});
@@ -178,14 +193,27 @@ ScriptPlayer::Status ScriptPlayer::Advance() {
     }
 }
 
-void ScriptPlayer::AfterFrame() {
-    _tapUpQueued = false;
+double ScriptPlayer::Clock() const {
+    return _runtime.GetTime().UnscaledTime() + _pausedSeconds;
+}
+
+void ScriptPlayer::AfterFrame(bool ran, double seconds) {
+    if (!ran) {
+        // Capped like a frame, so a wait lasts as many loop turns paused as running.
+        _pausedSeconds += std::clamp(seconds, 0.0, Engine::Time::MAX_DELTA_TIME);
+    }
+    _tapUpQueued = false;  // the platform has taken it (a paused app drops it)
     if (_block == Block::Frames) {
         --_framesLeft;
     }
 }
 
 void ScriptPlayer::Observe(const nlohmann::ordered_json& event) {
+    for (const std::size_t line : _seenLines) {
+        if (!_seenSinceStart[line] && EventMatches(event, _script.Commands()[line])) {
+            _seenSinceStart[line] = true;
+        }
+    }
     if (_block == Block::Event && !_eventSeen && EventMatches(event, *_blocking)) {
         _eventSeen = true;
     }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -248,4 +249,80 @@ TEST_F(SequenceTest, AnExceptionEndsTheSequenceWithALogLine) {
     Step();
     EXPECT_FALSE(handle.IsRunning());
     EXPECT_TRUE(capture.Contains(LogLevel::Error, "cracked"));
+}
+
+TEST_F(SequenceTest, SleepersAndPolledSequencesResumeInStartOrderWhicheverWakesThem) {
+    Step();
+    journal.clear();
+    // Timers asleep for different times, frame waits and conditions, started interleaved: each
+    // frame's pass resumes whatever is ready in the order the sequences were started.
+    bool flag = false;
+    auto timed = [](Host* h, std::string name, double seconds) -> Sequence {
+        co_await Seconds{seconds};
+        h->Note(name);
+        co_await RealSeconds{seconds};
+        h->Note(name + " again");
+    };
+    auto framed = [](Host* h, std::string name) -> Sequence {
+        co_await NextFrame{};
+        h->Note(name);
+        co_await Seconds{0.05};
+        h->Note(name + " again");
+    };
+    auto waiting = [](Host* h, bool* flag) -> Sequence {
+        co_await WaitUntil{[flag] { return *flag; }};
+        h->Note("condition");
+    };
+    host->StartSequence(timed(host, "a", 0.05));
+    host->StartSequence(framed(host, "b"));
+    host->StartSequence(timed(host, "c", 0.0));
+    host->StartSequence(waiting(host, &flag));
+    host->StartSequence(timed(host, "d", 0.05));
+    Step();
+    EXPECT_EQ(journal, (std::vector<std::string>{"Update", "b", "c"}));
+    flag = true;
+    Step(10);
+    // Frame by frame (each begins with "Update"), the notes come in the sequences' start order.
+    const std::string order = "abcnd";  // n: the condition
+    std::vector<std::string> all;
+    int lastInFrame = -1;
+    for (const std::string& line : journal) {
+        if (line == "Update") {
+            lastInFrame = -1;
+            continue;
+        }
+        all.push_back(line);
+        const int place = static_cast<int>(order.find(line == "condition" ? 'n' : line[0]));
+        EXPECT_GT(place, lastInFrame) << line;
+        lastInFrame = place;
+    }
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(all, (std::vector<std::string>{"a", "a again", "b", "b again", "c", "c again",
+                                             "condition", "d", "d again"}));
+    // a and d slept equally long: they wake in one frame, a first.
+    const auto a = std::find(journal.begin(), journal.end(), "a");
+    ASSERT_NE(a, journal.end());
+    EXPECT_EQ(*(a + 1), "d");
+}
+
+TEST_F(SequenceTest, ASleeperStoppedOrRestartedIsNotWokenByItsOldTimer) {
+    Step();
+    journal.clear();
+    auto sleeper = [](Host* h, std::string name) -> Sequence {
+        co_await Seconds{0.1};
+        h->Note(name);
+    };
+    SequenceHandle stopped = host->StartSequence(sleeper(host, "stopped"));
+    host->StopSequence(stopped);
+    host->StartSequence(sleeper(host, "kept"));
+    Step(12);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "kept"), 1);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "stopped"), 0);
+    // Thousands that end before their time leave nothing behind that still fires.
+    for (int i = 0; i < 3000; ++i) {
+        host->StopSequence(host->StartSequence(sleeper(host, "never")));
+    }
+    Step(12);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "never"), 0);
+    EXPECT_EQ(Rt().GetSequences().Count(), 0u);
 }

@@ -86,6 +86,9 @@ TEST(RunnerScriptTest, BadLinesNameTheirLineNumber) {
         {"wait-event\n", 1, "wait-event NAME"},
         {"wait-event state =Home\n", 1, "key=value"},
         {"quit now\n", 1, "quit"},
+        {"tap 1 2 1\n", 1, "tap X Y"},
+        {"down 1 2 10\n", 1, "finger from 0 to 9"},
+        {"up 1 2 -1\n", 1, "finger from 0 to 9"},
     };
     for (const Case& c : cases) {
         ScriptError error;
@@ -99,6 +102,11 @@ TEST(RunnerScriptTest, BadLinesNameTheirLineNumber) {
     ASSERT_EQ(script->Commands().size(), 2u);
     EXPECT_EQ(script->Commands()[0].x, 1.5f);
     EXPECT_EQ(script->Commands()[1].eventFields.size(), 2u);
+    // A second finger is named after the point; the first is the default.
+    script = ParseText("down 3 4 1\nmove 5 6\n", error);
+    ASSERT_TRUE(script.has_value());
+    EXPECT_EQ(script->Commands()[0].finger, 1);
+    EXPECT_EQ(script->Commands()[1].finger, 0);
 }
 
 TEST(RunnerScriptTest, EventFieldsMatchAsUnquotedJson) {
@@ -146,6 +154,20 @@ TEST(HeadlessRunnerTest, ScriptedTapAndWaitsProduceATraceOfJsonLines) {
     const auto& last = result.events.back();
     EXPECT_EQ(last["event"], "heartbeat");
     EXPECT_EQ(last["frame"], 61);
+}
+
+TEST(HeadlessRunnerTest, WaitSeenAlsoTakesAnEventThatCameBeforeItsLine) {
+    Testing::TempDir temp;
+    // The first beat comes at one second, while the script still waits out two.
+    const RunResult seen =
+        RunScript("wait-seconds 2\nwait-seen heartbeat beat=1\nwait-frames 1\n", temp, 400);
+    EXPECT_EQ(seen.status, EXIT_OK);
+    ASSERT_FALSE(seen.events.empty());
+    EXPECT_LE(seen.events.back()["frame"].get<int>(), 123);
+    // wait-event only takes what comes after it: beat 1 never comes again.
+    const RunResult after =
+        RunScript("wait-seconds 2\nwait-event heartbeat beat=1\nwait-frames 1\n", temp, 400);
+    EXPECT_EQ(after.status, EXIT_FRAMES_EXHAUSTED);
 }
 
 TEST(HeadlessRunnerTest, TapsReachTheUiAndTheWorldThroughTheCamera) {

@@ -166,6 +166,14 @@ Engine::AudioDevice& SdlPlatform::GetAudioDevice() {
     return *_silence;
 }
 
+void SdlPlatform::WaitForEvents(double maxSeconds) {
+    if (!_queued.empty()) {
+        return;  // a scripted event is already waiting
+    }
+    // A null event leaves whatever arrives in the queue for the next poll.
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(maxSeconds * 1000.0));
+}
+
 void SdlPlatform::Present() {
     SDL_GL_SwapWindow(_window);
     if (_offscreen) {

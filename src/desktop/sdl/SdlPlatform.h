@@ -53,6 +53,7 @@ public:
     Engine::RenderDevice& GetRenderDevice() override;
     Engine::AudioDevice& GetAudioDevice() override;
     void Present() override;
+    void WaitForEvents(double maxSeconds) override;
 
     // Scripted input and pauses, delivered at the start of the next frame after the window's own.
     void QueueInput(const Engine::InputEvent& event) { _queued.push_back({false, false, event}); }

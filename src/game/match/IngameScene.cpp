@@ -118,13 +118,13 @@ Engine::Sequence IngameScene::Load() {
         Engine::LogWarning("No common data: the in-game scene plays stage 1");
     }
 
+    ChooseTilePattern(stageId);
     if (EffectPoolManager* pool = EffectPoolManager::Instance()) {
-        pool->AddPool(EffectId::GlassCracked, EFFECT_POOL_NUMBER_GLASS_CRACKED);
+        pool->AddPool(EffectId::GlassCracked, GlassBreakPoolSize());
     } else {
         Engine::LogError("The in-game scene has no effect pool; tiles break without shards");
     }
 
-    ChooseTilePattern(stageId);
     InitializeEnemyStartPoints(1);
 
     Pathfinding::Pathfinder* pathfinder = Pathfinding::Pathfinder::Active();
@@ -170,6 +170,19 @@ void IngameScene::ChooseTilePattern(int stageId) {
         trace.Emit("stage", {{"stageId", stageId},
                              {"pattern", std::string(TilePatternData::Name(pattern))}});
     }
+}
+
+int IngameScene::GlassBreakPoolSize() const {
+    // One cut can sink most of the board at once, and every sinking tile breaks: the pool holds
+    // a glass break for each tile that can sink.
+    int sinkable = 0;
+    for (int y = 0; y < _tilePatternHeight; ++y) {
+        for (int x = 0; x < _tilePatternWidth; ++x) {
+            const TileId code = static_cast<TileId>(GetTileId(x, y));
+            sinkable += code == TileId::Walkable || code == TileId::Start ? 1 : 0;
+        }
+    }
+    return std::max(EFFECT_POOL_NUMBER_GLASS_CRACKED, sinkable);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -454,6 +467,12 @@ void IngameScene::RequestRemoveTile(const glm::vec3& touchPosition, TilePoint ti
         [self, touchPosition, tilePoint, callback = std::move(onRemovedCallback)] {
             IngameScene* scene = self.Get();
             if (scene == nullptr) {
+                return;
+            }
+            if (scene->_state != State::Playing) {
+                // Tapped in the frame the match was decided: no bullet, sink or reload after it.
+                Engine::LogInfo("The shot at ({}, {}) came after the match was decided; dropped",
+                                tilePoint.x, tilePoint.y);
                 return;
             }
             scene->RemoveTileByShot(touchPosition, tilePoint);

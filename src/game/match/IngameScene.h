@@ -57,6 +57,7 @@ public:
     };
     static const char* StateName(State state);
 
+    // The glass-break pool's least size; a board with more tiles that can sink gets more.
     static constexpr int EFFECT_POOL_NUMBER_GLASS_CRACKED = 100;
     static constexpr float TILE_RECOVERY_CHECK_INTERVAL = 0.25f;
     // After the win camera has arrived, a moment before the enemies fall.
@@ -150,6 +151,7 @@ private:
     void OnClickStartPlay();
     void OnClickLogo();
     void ShootTile(const glm::vec3& touchPosition);
+    int GlassBreakPoolSize() const;
     void RequestRemoveTile(const glm::vec3& touchPosition, TilePoint tilePoint,
                            std::function<void()> onRemovedCallback);
     // The body of a shot's work item, before its call-back.

@@ -133,8 +133,9 @@ TEST_F(AudioSourceTest, AppPauseHoldsPlayingSourcesAndTheirClock) {
     EXPECT_TRUE(playing->IsPlaying());  // the game still thinks it plays; it just waits
     _platform.QueuePause(false);
     Step();
-    EXPECT_EQ(playing->Time(), heldAt);  // the frame the app returns on is not heard
-    Step(30);
+    // The frame the app returns on plays one ordinary step; none of the paused span is heard.
+    EXPECT_NEAR(playing->Time(), heldAt + 1.0f / 60.0f, 1e-4);
+    Step(29);
     EXPECT_NEAR(playing->Time(), heldAt + 0.5f, 1e-4);
 
     // The user's pause outlives the app's; a stopped source is left alone.

@@ -24,6 +24,7 @@ struct IngameSceneAccess {
         scene._reloadTimer = reloadTimer;
     }
     static void ClickLogo(IngameScene& scene) { scene.OnClickLogo(); }
+    static void ClickStartPlay(IngameScene& scene) { scene.OnClickStartPlay(); }
     static void CheckTileRecovery(IngameScene& scene) { scene.CheckTileRecovery(); }
     static std::vector<glm::vec3> SpawnPositions(const EnemyStartTilePoint& startPoint) {
         return IngameScene::CalcEnemySpawnPositions(startPoint);

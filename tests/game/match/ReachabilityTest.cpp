@@ -145,3 +145,33 @@ TEST_F(ReachabilityTest, AShotAtGoalFloorSpendsTheBulletButTheGoalStays) {
     EXPECT_TRUE(Pathfinder().Graph().IsWalkableAt(8, 2));
     EXPECT_TRUE(Sunk("shot").empty());
 }
+
+TEST_F(ReachabilityTest, TheSpreadFindsTheGoalsThroughAOneCellWideColumnAndItsCutSinksAll) {
+    // Leave the start area one way down: the single column x = 14 over rows 3 to 5.
+    for (const TilePoint cell : {TilePoint{9, 4}, TilePoint{10, 4}, TilePoint{13, 3},
+                                 TilePoint{13, 4}, TilePoint{13, 5}}) {
+        Shoot(cell);
+    }
+    EXPECT_TRUE(Sunk("unreachable").empty());
+    // A shot far up the board floods its neighbours; every one of them gets through.
+    Shoot({7, 10});
+    ASSERT_EQ(Sunk("shot").size(), 6u);
+    EXPECT_TRUE(Sunk("unreachable").empty());
+    EXPECT_EQ(LifeAt(14, 5), TileLifeState::FloatCompleted);
+
+    Project::IngameSceneAccess::SetReload(Scene(), 6, 0.0f);
+    Shoot({14, 4});
+    EXPECT_EQ(LifeAt(14, 5), TileLifeState::Sinking);
+    EXPECT_EQ(LifeAt(12, 10), TileLifeState::Sinking);
+    EXPECT_EQ(LifeAt(14, 3), TileLifeState::FloatCompleted);  // it still touches the goal row
+    // Only the row that touches the goal row still stands.
+    for (int y = 4; y < 21; ++y) {
+        for (int x = 0; x < 24; ++x) {
+            if (TileAt(x, y) != nullptr) {
+                EXPECT_NE(LifeAt(x, y), TileLifeState::FloatCompleted) << x << "," << y;
+            }
+        }
+    }
+    EXPECT_EQ(Sunk("unreachable").size() + 7u + CountStanding(true), 136u);
+    EXPECT_EQ(CountStanding(true), 3);
+}

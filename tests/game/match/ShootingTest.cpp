@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "engine/MathUtil.h"
@@ -63,7 +64,7 @@ TEST_F(ShootingTest, ATapOnAStandingTileSpendsABulletAndSinksIt) {
     EXPECT_TRUE(Scene().GetGun()->IsPlayingMotion());
     // Its work item has run, so the cool time runs from there.
     EXPECT_GT(Scene().TouchCoolTimer(), 0.0f);
-    EXPECT_LE(Scene().TouchCoolTimer(), IngameRule::TOUCH_COOL_TIME);
+    EXPECT_LE(Scene().TouchCoolTimer(), 0.3f);
     for (const auto& event : events) {
         if (event["event"] == "shot") {
             EXPECT_EQ(event["tile"], nlohmann::ordered_json::array({10, 10}));
@@ -120,6 +121,24 @@ TEST_F(ShootingTest, TheCoolTimeRefusesTapsForAMomentAfterEachShot) {
     EXPECT_EQ(Scene().BulletNumber(), 4);
 }
 
+TEST_F(ShootingTest, TheCoolTimeEndsThreeTenthsOfASecondAfterTheShot) {
+    const struct {
+        double after;  // seconds from the shot's frame to the next tap
+        bool accepted;
+    } cases[] = {{0.1, false}, {0.25, false}, {0.3, true}, {0.5, true}};
+    int shots = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.after);
+        StepSeconds(0.5);
+        TapTile(INSIDE_CELLS[shots]);
+        ASSERT_EQ(CountShots(), ++shots);
+        StepSeconds(c.after);
+        TapTile(INSIDE_CELLS[shots]);
+        EXPECT_EQ(CountShots(), shots + (c.accepted ? 1 : 0));
+        shots = CountShots();
+    }
+}
+
 TEST_F(ShootingTest, TheSeventhTapOfABurstIsIgnoredAndTheReloadRefillsAfterItsTime) {
     for (int i = 0; i < 6; ++i) {
         TapTile(INSIDE_CELLS[i]);
@@ -140,7 +159,7 @@ TEST_F(ShootingTest, TheSeventhTapOfABurstIsIgnoredAndTheReloadRefillsAfterItsTi
     }
     EXPECT_TRUE(lastReload);
     // The reload started in the last shot's work item, one frame of which has passed since.
-    EXPECT_NEAR(Scene().ReloadTimer(), IngameRule::RELOAD_TIME - 1.0f / 60.0f, 1e-4f);
+    EXPECT_NEAR(Scene().ReloadTimer(), 1.2f - 1.0f / 60.0f, 1e-4f);
 
     // Past the cool time, the seventh tap still meets the reload.
     StepSeconds(0.4);
@@ -167,8 +186,8 @@ TEST_F(ShootingTest, TheSeventhTapOfABurstIsIgnoredAndTheReloadRefillsAfterItsTi
         }
     }
     // In the first frame at 1.2 s or past it (single-precision steps may need one more).
-    EXPECT_GE(refillTime - shotTime, IngameRule::RELOAD_TIME - 1e-5);
-    EXPECT_LE(refillTime - shotTime, IngameRule::RELOAD_TIME + 1.0 / 60.0 + 1e-5);
+    EXPECT_GE(refillTime - shotTime, 1.2 - 1e-5);
+    EXPECT_LE(refillTime - shotTime, 1.2 + 1.0 / 60.0 + 1e-5);
     TapTile(INSIDE_CELLS[6]);
     EXPECT_EQ(CountShots(), 7);
 }
@@ -251,8 +270,7 @@ TEST_F(ShootingTest, ATileSteppedOnBeforeTheWorkItemRunsCostsTheBulletButStays) 
 TEST_F(ShootingTest, ASinkingTileBorrowsAGlassBreakForThreeQuartersOfASecond) {
     Project::EffectPoolManager* pool = Project::EffectPoolManager::Instance();
     ASSERT_NE(pool, nullptr);
-    EXPECT_EQ(pool->PoolSize(Project::EffectId::GlassCracked),
-              IngameScene::EFFECT_POOL_NUMBER_GLASS_CRACKED);
+    EXPECT_GE(pool->PoolSize(Project::EffectId::GlassCracked), 100);
     TapTile({10, 10});
     EXPECT_EQ(pool->UsedCount(Project::EffectId::GlassCracked), 0);
     StepSeconds(0.15);  // the glass holds for 0.125 s
@@ -272,4 +290,42 @@ TEST_F(ShootingTest, EveryShotPlaysTheGunSound) {
         playing += voice.IsPlaying() && voice.Id() == static_cast<int>(Project::SoundId::Gun);
     }
     EXPECT_EQ(playing, 1);
+}
+
+TEST_F(ShootingTest, AShotQueuedAsTheMatchIsDecidedIsDroppedWithItsBullet) {
+    const IngameScene::State results[] = {IngameScene::State::WinResult,
+                                          IngameScene::State::LoseResult};
+    for (const IngameScene::State result : results) {
+        SCOPED_TRACE(static_cast<int>(result));
+        const int bullets = Scene().BulletNumber();
+        // Accepted in the frame whose win or lose test fires; its work item runs after it.
+        Project::IngameSceneAccess::RequestShot(Scene(), {10, 10});
+        Project::IngameSceneAccess::ForceState(Scene(), result);
+        Step();
+        EXPECT_EQ(CountShots(), 0);
+        EXPECT_EQ(CountSinks("shot"), 0);
+        EXPECT_EQ(Scene().BulletNumber(), bullets);
+        EXPECT_EQ(TileAt(10, 10)->TileLifeState(), TileLifeState::FloatCompleted);
+        EXPECT_TRUE(Pathfinder().Graph().IsWalkableAt(10, 10));
+        Project::IngameSceneAccess::ForceState(Scene(), IngameScene::State::Playing);
+    }
+}
+
+TEST_F(ShootingTest, EveryTileOfACutOffRegionBreaksEvenWhenMoreThanAHundredSinkAtOnce) {
+    Project::EffectPoolManager* pool = Project::EffectPoolManager::Instance();
+    ASSERT_NE(pool, nullptr);
+    // The four legs of the stage-1 board: the last one cuts the whole start area off.
+    for (const TilePoint leg :
+         {TilePoint{9, 4}, TilePoint{10, 4}, TilePoint{13, 4}, TilePoint{14, 4}}) {
+        Project::IngameSceneAccess::RequestShot(Scene(), leg);
+        Step();
+    }
+    ASSERT_GT(CountSinks("unreachable"), 100);
+    // The win's camera glide freezes the board first; then they all break together.
+    int mostAtOnce = 0;
+    for (int frame = 0; frame < 60 * 3; ++frame) {
+        Step();
+        mostAtOnce = std::max(mostAtOnce, pool->UsedCount(Project::EffectId::GlassCracked));
+    }
+    EXPECT_EQ(mostAtOnce, CountSinks("shot") + CountSinks("unreachable"));
 }

@@ -1,0 +1,118 @@
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/RuntimeFixture.h"
+#include "main/HeadlessRunner.h"
+#include "main/RunnerScript.h"
+
+using namespace Glassfall;
+
+namespace {
+
+using Events = std::vector<nlohmann::ordered_json>;
+
+struct ProgramRun {
+    int status = -1;
+    Events events;
+};
+
+ProgramRun RunScript(const std::string& text, const Testing::TempDir& temp) {
+    ScriptError error;
+    std::istringstream in(text);
+    const auto script = RunnerScript::Parse(in, error);
+    EXPECT_TRUE(script.has_value()) << error.message;
+    RunnerOptions options;
+    options.headless = true;
+    options.trace = true;
+    options.seed = 7;
+    options.dataDir = temp.Path() / "data";
+    options.assetsDir = std::filesystem::path(GLASSFALL_BINARY).parent_path() / "assets";
+    options.frames = 20000;
+    std::ostringstream out;
+    ProgramRun run;
+    run.status = RunHeadless(options, &*script, out);
+    std::istringstream lines(out.str());
+    std::string line;
+    while (std::getline(lines, line)) {
+        run.events.push_back(nlohmann::ordered_json::parse(line));
+    }
+    return run;
+}
+
+constexpr const char* START_PLAY =
+    "wait-event state state=Home\n"
+    "wait-event fade direction=hide phase=end\n"
+    "tap 360 900\n"
+    "wait-event state state=Playing\n"
+    "wait-seconds 2\n";
+
+}  // namespace
+
+// Going to the background stops the match: nothing happens while away, and coming back goes
+// on from the very frame it left, as if the pause had never been.
+TEST(PauseRunTest, AMatchStandsStillWhilePausedAndGoesOnExactlyWhereItStood) {
+    Testing::TempDir pausedDir;
+    Testing::TempDir straightDir;
+    const ProgramRun paused = RunScript(std::string(START_PLAY) +
+                                            "pause\n"
+                                            "wait-seconds 30\n"
+                                            "resume\n"
+                                            "wait-event result\n",
+                                        pausedDir);
+    const ProgramRun straight =
+        RunScript(std::string(START_PLAY) + "wait-event result\n", straightDir);
+    ASSERT_EQ(paused.status, EXIT_OK);
+    ASSERT_EQ(straight.status, EXIT_OK);
+
+    // From the pause until the next frame runs only the app's own call-backs are heard (the
+    // pause and the resume, the social SDK told of the return), all stamped with the frame it
+    // left; the game itself is silent.
+    Events game;
+    int pauseFrame = -1;
+    bool away = false;
+    for (const auto& event : paused.events) {
+        if (event["event"] == "app" && event["paused"].get<bool>()) {
+            away = true;
+            pauseFrame = event["frame"].get<int>();
+        }
+        if (away && event["frame"].get<int>() > pauseFrame) {
+            away = false;
+        }
+        if (away) {
+            EXPECT_EQ(event["frame"].get<int>(), pauseFrame) << event.dump();
+            EXPECT_TRUE(event["event"] == "app" || event["event"] == "sdk") << event.dump();
+            continue;
+        }
+        game.push_back(event);
+    }
+    EXPECT_GT(pauseFrame, 0);
+    ASSERT_FALSE(game.empty());
+    EXPECT_EQ(game.back()["event"], "result");
+    // Frame for frame and bit for bit the run without the pause.
+    ASSERT_EQ(game.size(), straight.events.size());
+    for (std::size_t i = 0; i < game.size(); ++i) {
+        ASSERT_EQ(game[i], straight.events[i]) << "event " << i;
+    }
+}
+
+TEST(PauseRunTest, WaitsCountFramesAndSecondsWhilePaused) {
+    Testing::TempDir temp;
+    const ProgramRun run = RunScript(
+        "wait-frames 10\npause\nwait-frames 50\nwait-seconds 1\nresume\nwait-frames 5\n", temp);
+    ASSERT_EQ(run.status, EXIT_OK);
+    std::vector<std::pair<bool, int>> apps;
+    for (const auto& event : run.events) {
+        if (event["event"] == "app") {
+            apps.emplace_back(event["paused"].get<bool>(), event["frame"].get<int>());
+        }
+    }
+    // Paused after frame 10 and back at the same frame: the 110 turns in between ran none.
+    EXPECT_EQ(apps, (std::vector<std::pair<bool, int>>{{true, 10}, {false, 10}}));
+    ASSERT_FALSE(run.events.empty());
+    EXPECT_EQ(run.events.back()["frame"].get<int>(), 16);
+}
