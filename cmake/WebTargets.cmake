@@ -46,7 +46,9 @@ add_dependencies(glassfall_assets glassfall_fonts)
 set(page_shell ${CMAKE_CURRENT_SOURCE_DIR}/web/index.html)
 file(GLOB page_scripts CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/web/js/*.js)
 add_executable(glassfall_page ${CMAKE_CURRENT_SOURCE_DIR}/src/web/WebMain.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/src/main/AppScenes.cpp ${CMAKE_CURRENT_SOURCE_DIR}/src/main/EngineTestScene.cpp)
+    ${CMAKE_CURRENT_SOURCE_DIR}/src/main/AppScenes.cpp ${CMAKE_CURRENT_SOURCE_DIR}/src/main/EngineTestScene.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/src/main/RunLoop.cpp ${CMAKE_CURRENT_SOURCE_DIR}/src/main/ScriptPlayer.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/src/main/RunnerScript.cpp)
 target_link_libraries(glassfall_page PRIVATE glassfall_web glassfall_game)
 add_dependencies(glassfall_page glassfall_assets)
 glassfall_warnings(glassfall_page)

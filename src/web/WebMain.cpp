@@ -2,6 +2,7 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -12,8 +13,9 @@
 #include "engine/Runtime.h"
 #include "game/app/CommonData.h"
 #include "game/app/SceneManager.h"
-#include "main/AppScenes.h"
 #include "main/FrameStatsWindow.h"
+#include "main/RunLoop.h"
+#include "web/PageTraceStream.h"
 #include "web/TestHooks.h"
 #include "web/WebPlatform.h"
 
@@ -22,7 +24,6 @@ namespace {
 // The page's start-up script (web/js) answers these.
 EM_JS(int, IsTestPage, (), { return Module.glassfall.isTestPage() ? 1 : 0; });
 EM_JS(int, WantsFrameStats, (), { return Module.glassfall.wantsFrameStats() ? 1 : 0; });
-EM_JS(void, TraceToPage, (const char* json), { Module.glassfall.trace(UTF8ToString(json)); });
 EM_JS(void, WriteDataOut, (), { Module.glassfall.writeDataOut(); });
 EM_JS(void, FirstFrameShown, (), { Module.glassfall.firstFrameShown(); });
 EM_JS(void, ShowFailure, (const char* text), { Module.glassfall.showFailure(UTF8ToString(text)); });
@@ -31,14 +32,14 @@ EM_JS(void, ShowFailure, (const char* text), { Module.glassfall.showFailure(UTF8
 // has read in from IndexedDB before main runs.
 constexpr const char* ASSETS_FOLDER = "/assets";
 constexpr const char* DATA_FOLDER = "/data";
-// The first frame has no previous one to measure from.
-constexpr double FIRST_FRAME_SECONDS = 1.0 / 60.0;
-
 // Everything the page's life needs; made once in main and never destroyed, since the page
 // lives on after main returns.
 struct WebApp {
+    Glassfall::RunnerOptions options;
     std::unique_ptr<Web::WebPlatform> platform;
     std::unique_ptr<Engine::Runtime> runtime;
+    Web::PageTraceStream traceOut;
+    std::unique_ptr<Glassfall::RunLoop> loop;
     double lastFrameMilliseconds = 0.0;
     bool firstFrame = true;
     bool writeOutAfterFrame = false;
@@ -55,18 +56,14 @@ bool IsVibrationOn() {
 
 EM_BOOL Frame(double nowMilliseconds, void* userData) {
     WebApp& app = *static_cast<WebApp*>(userData);
-    if (app.platform->IsSuspended()) {
-        // No game frame while hidden or without GL; the platform still hears the browser.
-        app.platform->PollEvents(*app.runtime);
-        app.lastFrameMilliseconds = nowMilliseconds;
-        return EM_TRUE;
-    }
-    const double seconds = app.firstFrame ? FIRST_FRAME_SECONDS
-                                          : (nowMilliseconds - app.lastFrameMilliseconds) / 1000.0;
+    // The first frame has no previous one to measure from. While the page is hidden or has no GL
+    // the app is paused, and a paused runtime only polls the platform until the resume.
+    const double seconds =
+        app.firstFrame ? app.options.dt : (nowMilliseconds - app.lastFrameMilliseconds) / 1000.0;
     app.lastFrameMilliseconds = nowMilliseconds;
     const double stepStart = emscripten_get_now();
-    app.runtime->Step(seconds);
-    if (app.frameStats) {
+    const bool goesOn = app.loop->Frame(seconds);
+    if (app.frameStats && !app.platform->IsSuspended()) {
         app.frameWindow.Add((emscripten_get_now() - stepStart) / 1000.0,
                             app.platform->Renderer().LastFrame().drawCalls);
         if (app.firstFrame || app.frameWindow.Frames() >= Glassfall::FRAME_STATS_WINDOW) {
@@ -81,9 +78,9 @@ EM_BOOL Frame(double nowMilliseconds, void* userData) {
         app.writeOutAfterFrame = false;
         WriteDataOut();
     }
-    if (app.runtime->GetApplication().IsQuitRequested()) {
-        const std::string text = fmt::format("The game stopped (status {}); reload the page",
-                                             app.runtime->GetApplication().ExitCode());
+    if (!goesOn) {
+        const std::string text =
+            fmt::format("The game stopped (status {}); reload the page", app.loop->Status());
         ShowFailure(text.c_str());
         return EM_FALSE;
     }
@@ -132,10 +129,15 @@ int main() {
         ShowFailure(("The game cannot start here: " + error).c_str());
         return 1;
     }
-    Engine::RuntimeOptions options;
-    options.dataPath = DATA_FOLDER;
-    options.assetsPath = ASSETS_FOLDER;
-    app->runtime = std::make_unique<Engine::Runtime>(*app->platform, options);
+    // The page's run: no script, the trace to the test page, until the game quits.
+    app->options.dataDir = DATA_FOLDER;
+    app->options.assetsDir = ASSETS_FOLDER;
+    app->options.trace = IsTestPage() != 0;
+    app->frameStats = app->options.trace && WantsFrameStats() != 0;
+    Engine::RuntimeOptions runtimeOptions;
+    runtimeOptions.dataPath = app->options.dataDir;
+    runtimeOptions.assetsPath = app->options.assetsDir;
+    app->runtime = std::make_unique<Engine::Runtime>(*app->platform, runtimeOptions);
     Engine::Runtime& runtime = *app->runtime;
     app->platform->Attach(&runtime);
     app->platform->SetVibrationSwitch(&IsVibrationOn);
@@ -143,30 +145,20 @@ int main() {
         app->writeOutAfterFrame = false;
         WriteDataOut();
     });
-
-    Engine::Trace& trace = runtime.GetTrace();
-    const bool testPage = IsTestPage() != 0;
-    app->frameStats = testPage && WantsFrameStats() != 0;
-    trace.AddListener([app, testPage](const nlohmann::ordered_json& event) {
-        if (testPage) {
-            TraceToPage(event.dump().c_str());
-        }
-        // A completed save goes out to IndexedDB once the frame that made it is over.
+    Glassfall::RunLoopSettings settings;
+    settings.frameLimit = std::numeric_limits<long long>::max();
+    settings.keepRunningWithEmptyScript = true;
+    app->loop = std::make_unique<Glassfall::RunLoop>(
+        app->options, nullptr, runtime, Glassfall::ScriptHooks{}, app->traceOut, settings);
+    // A completed save goes out to IndexedDB once the frame that made it is over.
+    runtime.GetTrace().AddListener([app](const nlohmann::ordered_json& event) {
         if (event.value("event", "") == "save") {
             app->writeOutAfterFrame = true;
         }
     });
-    runtime.GetLog().AddListener([app](Engine::LogLevel level, const std::string& text) {
-        if (level != Engine::LogLevel::Info) {
-            app->runtime->GetTrace().Emit("log",
-                                          {{"level", Engine::LogLevelName(level)}, {"text", text}});
-        }
-    });
     Engine::LogInfo("Canvas {}x{}: {}", app->platform->ScreenSize().x,
                     app->platform->ScreenSize().y, app->platform->Describe());
-
-    Glassfall::RegisterAppScenes(runtime);
-    if (!runtime.GetScenes().LoadAdditiveAsync(Glassfall::FirstSceneName()).IsValid()) {
+    if (!app->loop->Start()) {
         ShowFailure("The game cannot start: its first scene is missing");
         return 1;
     }
