@@ -7,9 +7,31 @@ set -euo pipefail
 dir="$(mkdir -p "$1" && cd "$1" && pwd)"
 [ -f "$dir/mbedtls/CMakeLists.txt" ] && exit 0
 
+# The machine's own Debian mirror: the first one its apt sources name for bookworm's main suite
+# (one-line sources.list entries or deb822 .sources files).
+mirror() {
+    local file
+    for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+        [ -f "$file" ] || continue
+        awk '$1 == "deb" && $0 ~ / bookworm / && $0 ~ / main/ {
+            for (i = 2; i <= NF; ++i) if ($i ~ /^[a-z]+:\/\//) { print $i; exit } }' "$file"
+    done
+    for file in /etc/apt/sources.list.d/*.sources; do
+        [ -f "$file" ] || continue
+        awk 'BEGIN { RS = ""; FS = "\n" }
+            /(^|\n)Suites:[^\n]*bookworm( |\n|$)/ && /(^|\n)Components:[^\n]*main/ {
+                for (i = 1; i <= NF; ++i) if ($i ~ /^URIs:/) { split($i, w, " "); print w[2]; exit } }' "$file"
+    done
+}
+uri="$(mirror | head -n 1)"
+if [ -z "$uri" ]; then
+    echo "fetch-mbedtls: no Debian bookworm mirror in the apt sources of this machine" >&2
+    exit 1
+fi
+
 apt_dir="$dir/apt"
 mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/sources.list.d"
-echo "deb-src http://deb.debian.org/debian bookworm main" >"$apt_dir/sources.list"
+echo "deb-src $uri bookworm main" >"$apt_dir/sources.list"
 apt_options=(
     -o "Dir::Etc::SourceList=$apt_dir/sources.list"
     -o "Dir::Etc::SourceParts=$apt_dir/sources.list.d"
