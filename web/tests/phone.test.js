@@ -137,6 +137,11 @@ describe('a phone', () => {
       await game.waitForEvent(page, 'app', { paused: false }, { from: paused.index });
       const result = await game.waitForEvent(page, 'result', {}, { from: paused.index });
       assert.equal(result.event.outcome, 'lose');
+
+      // Leaving the page (pagehide) pauses too, and the data folder goes out to IndexedDB.
+      await page.evaluate(() => window.dispatchEvent(new PageTransitionEvent('pagehide', { persisted: true })));
+      const left = await game.waitForEvent(page, 'app', { paused: true }, { from: result.index });
+      await game.waitForEvent(page, 'storage', { op: 'written', ok: true }, { from: left.index });
     } finally {
       await context.close();
     }
