@@ -34,6 +34,13 @@ void* LoadGl(const char* name) {
     return nullptr;
 }
 
+// Where the page's canvas starts in the viewport, in CSS pixels.
+glm::vec2 CanvasOrigin() {
+    const double left = EM_ASM_DOUBLE({ return Module.canvas.getBoundingClientRect().left; });
+    const double top = EM_ASM_DOUBLE({ return Module.canvas.getBoundingClientRect().top; });
+    return {static_cast<float>(left), static_cast<float>(top)};
+}
+
 WebPlatform* Self(void* userData) {
     return static_cast<WebPlatform*>(userData);
 }
@@ -64,9 +71,15 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* event, void* userData) {
     return EM_TRUE;  // no scrolling, zooming or mouse events made up from the touch
 }
 
+// The button goes down on the canvas, but moves and lifts are heard on the whole window, so a
+// press released beyond the canvas still ends. The canvas's events come relative to it, the
+// window's relative to the viewport.
 EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* event, void* userData) {
     WebInput& input = Self(userData)->Input();
-    const glm::vec2 point(static_cast<float>(event->targetX), static_cast<float>(event->targetY));
+    glm::vec2 point(static_cast<float>(event->targetX), static_cast<float>(event->targetY));
+    if (type != EMSCRIPTEN_EVENT_MOUSEDOWN) {
+        point -= CanvasOrigin();
+    }
     switch (type) {
         case EMSCRIPTEN_EVENT_MOUSEDOWN:
             input.MouseDown(event->button, point);
@@ -120,6 +133,8 @@ std::unique_ptr<WebPlatform> WebPlatform::Create(const char* canvasSelector, std
     emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_FALSE, &OnWindowResize);
     emscripten_set_orientationchange_callback(self, EM_FALSE, &OnOrientation);
     emscripten_set_visibilitychange_callback(self, EM_FALSE, &OnVisibilityChange);
+    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_FALSE, &OnMouse);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_FALSE, &OnMouse);
     platform->RefreshSize();
     return platform;
 }
@@ -164,8 +179,6 @@ bool WebPlatform::StartGl(std::string& error) {
     emscripten_set_touchend_callback(canvas, self, EM_FALSE, &OnTouch);
     emscripten_set_touchcancel_callback(canvas, self, EM_FALSE, &OnTouch);
     emscripten_set_mousedown_callback(canvas, self, EM_FALSE, &OnMouse);
-    emscripten_set_mousemove_callback(canvas, self, EM_FALSE, &OnMouse);
-    emscripten_set_mouseup_callback(canvas, self, EM_FALSE, &OnMouse);
     emscripten_set_webglcontextlost_callback(
         canvas, self, EM_FALSE, reinterpret_cast<em_webgl_context_callback>(&OnContextEvent));
     emscripten_set_webglcontextrestored_callback(

@@ -82,3 +82,25 @@ test('a lost WebGL context pauses the game, and a restored one draws the board a
     await context.close();
   }
 });
+
+test('a press released beyond the game column does not hold the finger down', async () => {
+  const { context, page } = await game.openGame(session, game.DESKTOP);
+  try {
+    await game.reachHome(page);
+    await game.press(page, { x: 640, y: 560 }, MOUSE);
+    const playing = await game.waitForEvent(page, 'state', { state: 'Playing' });
+    await game.waitForPlayTime(page, 0.5);
+    // Down on the water in the column, dragged out to the black margin and let go there.
+    await page.mouse.move(640, 60);
+    await page.mouse.down();
+    await game.waitForPlayTime(page, 0.1);
+    await page.mouse.move(100, 60, { steps: 4 });
+    await page.mouse.up();
+    await game.waitForPlayTime(page, 0.2);
+    // The next click on a tile is a shot.
+    await game.pressTile(page, 9, 4, MOUSE);
+    await game.waitForEvent(page, 'shot', { tile: [9, 4] }, { from: playing.index, timeout: 15000 });
+  } finally {
+    await context.close();
+  }
+});
