@@ -138,7 +138,7 @@ int RunDesktop(const RunnerOptions& options, const RunnerScript* script, std::os
     ScriptPlayer player(script != nullptr ? *script : empty, runtime, std::move(hooks));
     trace.AddListener([&](const nlohmann::ordered_json& event) {
         if (options.trace) {
-            traceOut << event.dump() << '\n';
+            traceOut << Engine::Trace::Text(event) << '\n';
             traceOut.flush();  // a watcher (the window test) reads it live
         }
         player.Observe(event);

@@ -25,7 +25,7 @@ int RunHeadless(const RunnerOptions& options, const RunnerScript* script, std::o
     Engine::Trace& trace = runtime.GetTrace();
     trace.AddListener([&](const nlohmann::ordered_json& event) {
         if (options.trace) {
-            traceOut << event.dump() << '\n';
+            traceOut << Engine::Trace::Text(event) << '\n';
         }
         player.Observe(event);
     });
