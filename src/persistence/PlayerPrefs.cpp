@@ -137,8 +137,9 @@ void Load() {
 void RemoveStaleTemporary(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        return;  // none, or not ours to touch (a folder opens but is left alone below)
+        return;  // none there, or a symbolic link, which a save never makes
     }
+    // Only a plain file: a folder or a pipe of that name is not a save's leftover.
     struct stat info {};
     const bool stale =
         ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
