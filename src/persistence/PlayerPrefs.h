@@ -47,7 +47,8 @@ public:
     static void DeleteAll();
     // Writes the save file when anything changed since the last save. True when the entries are
     // on the disk; a failure (a full disk, no permission, ...) is logged, returns false and
-    // leaves the entries unsaved, so the next save tries again. Never throws.
+    // leaves the entries unsaved, so the next save tries again. A failure of the disk never
+    // throws (only a first use with no data folder at all does, as for every operation).
     static bool Save();
 
     // Where the store's object goes: the scene manager's persistent root, once there is one. With
