@@ -7,6 +7,8 @@
 #include <map>
 #include <sstream>
 
+#include "engine/Trace.h"
+
 namespace Glassfall {
 
 namespace {
@@ -197,7 +199,8 @@ bool EventMatches(const nlohmann::ordered_json& event, const ScriptCommand& wait
         if (field == event.end()) {
             return false;
         }
-        const std::string actual = field->is_string() ? field->get<std::string>() : field->dump();
+        const std::string actual =
+            field->is_string() ? field->get<std::string>() : Engine::Trace::Text(*field);
         if (actual != expected) {
             return false;
         }
