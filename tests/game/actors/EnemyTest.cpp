@@ -542,8 +542,10 @@ TEST_F(EnemyTest, TheTileTheEnemyBehindWalksToStaysSteppedAfterTheOneInFrontHasL
     const TilePoint sharedCell = IngameRule::CalcTilePoint(shared);
     EXPECT_TRUE(IsStepped(shared));
 
-    // So a shot at it spends its bullet and leaves the tile standing.
-    Project::IngameSceneAccess::RequestShot(Scene(), sharedCell);
+    // So a shot at it spends its bullet and leaves the tile standing. (The shot's own work runs
+    // straight from a work item: these enemies walk outside play, where taps are dropped.)
+    Pathfinder().AddWorkItem(
+        [this, sharedCell] { Project::IngameSceneAccess::RemoveTileByShot(Scene(), sharedCell); });
     Step();
     EXPECT_EQ(CountShots(), 1);
     EXPECT_EQ(TileAt(sharedCell.x, sharedCell.y)->TileLifeState(),
