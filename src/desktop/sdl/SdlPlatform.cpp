@@ -9,6 +9,7 @@
 #include "desktop/DriverLeakGuard.h"
 #include "desktop/gl/GlRenderDevice.h"
 #include "desktop/openal/OpenAlDevice.h"
+#include "desktop/sdl/OffscreenFrameLimiter.h"
 #include "desktop/sdl/WindowFit.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
@@ -42,7 +43,6 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlPlatformOptions& optio
         return nullptr;
     }
     platform->_ownsSdl = true;
-    platform->_offscreen = options.offscreen;
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.offscreen) {
@@ -100,6 +100,9 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlPlatformOptions& optio
         error = "the GL renderer cannot start (see the log)";
         return nullptr;
     }
+    if (options.offscreen) {
+        platform->_offscreenFrames = std::make_unique<OffscreenFrameLimiter>(&LoadGl);
+    }
     if (options.audio) {
         platform->_openAl = OpenAlDevice::Open();
     } else {
@@ -112,6 +115,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlPlatformOptions& optio
 
 SdlPlatform::~SdlPlatform() {
     const DriverLeakGuard guard;
+    _offscreenFrames.reset();
     _renderer.reset();
     _openAl.reset();
     if (_context != nullptr) {
@@ -166,10 +170,11 @@ Engine::AudioDevice& SdlPlatform::GetAudioDevice() {
 
 void SdlPlatform::Present() {
     SDL_GL_SwapWindow(_window);
-    if (_offscreen) {
+    if (_offscreenFrames != nullptr) {
         // Swapping an offscreen (pbuffer) surface does nothing, not even a flush: without one the
-        // driver would keep every frame's commands and buffers queued.
-        _renderer->Gl().Flush();
+        // driver would keep every frame's commands and buffers queued, and without a wait it
+        // would fall ever further behind.
+        _offscreenFrames->EndFrame();
     }
 }
 

@@ -19,6 +19,7 @@ class NullAudioDevice;
 namespace Desktop {
 
 class GlRenderDevice;
+class OffscreenFrameLimiter;
 class OpenAlDevice;
 
 struct SdlPlatformOptions {
@@ -79,9 +80,9 @@ private:
     void* _context = nullptr;
     bool _isEs = true;
     bool _vsync = false;
-    bool _offscreen = false;
     bool _ownsSdl = false;
     std::unique_ptr<GlRenderDevice> _renderer;
+    std::unique_ptr<OffscreenFrameLimiter> _offscreenFrames;
     std::unique_ptr<OpenAlDevice> _openAl;
     std::unique_ptr<Engine::NullAudioDevice> _silence;
     SdlEventTranslator _translator;
