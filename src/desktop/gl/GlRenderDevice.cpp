@@ -29,8 +29,8 @@ const glm::vec3 SKY_AMBIENT{0.46f, 0.52f, 0.60f};
 const glm::vec3 GROUND_AMBIENT{0.24f, 0.22f, 0.22f};
 
 constexpr GLsizei INSTANCE_STRIDE = static_cast<GLsizei>(sizeof(DrawInstance));
-// The frame that warms the driver up: the first is shown as soon as it can be, the second is still
-// under the start-up fade.
+// The frame that warms the driver up: the first is shown as soon as it can be, and the start-up
+// screen is still black in the second.
 constexpr std::int64_t WARM_UP_FRAME = 2;
 
 // Screen rectangles are top-left based; GL's are bottom-left.
