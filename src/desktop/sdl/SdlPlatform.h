@@ -23,7 +23,9 @@ class OffscreenFrameLimiter;
 class OpenAlDevice;
 
 struct SdlPlatformOptions {
-    glm::ivec2 size{720, 1280};  // window points; portrait like the phone
+    // Window points, portrait like the phone; a window too big for the display opens smaller
+    // (FitWindowSize), offscreen frames keep it exactly.
+    glm::ivec2 size{720, 1280};
     std::string title = "Glassfall";
     // Draw into SDL's offscreen driver (EGL, no display needed), for screenshots and tests.
     bool offscreen = false;
@@ -36,8 +38,9 @@ struct SdlPlatformOptions {
 };
 
 // The desktop backend: an SDL2 window with an OpenGL ES 3.0 context (desktop GL 3.3 core when
-// the driver has no ES), the GL renderer and OpenAL sound. Losing focus or being minimised pauses
-// the app; closing the window pauses it first (so progress is saved) and then quits.
+// the driver has no ES), the GL renderer and OpenAL sound. Losing the focus or the window going out
+// of sight pauses the app until both are back; closing the window pauses it first (so progress is
+// saved) and then quits.
 class SdlPlatform final : public Engine::Platform {
 public:
     // None, with the reason in `error`, when SDL, the window or the GL context cannot be had.
