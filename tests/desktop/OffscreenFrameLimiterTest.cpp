@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "desktop/DesktopTestUtil.h"
+#include "desktop/DriverLeakGuard.h"
 #include "desktop/sdl/SdlPlatform.h"
 #include "engine/RuntimeFixture.h"
 #include "engine/SceneObject.h"
@@ -70,6 +71,7 @@ TEST(OffscreenFrameLimiterTest, AFrameIsDrawnOnceTheFrameAfterItIsPresented) {
     int behind = 0;
     for (int frame = 0; frame < 60; ++frame) {
         runtime->Step(1.0 / 60.0);
+        const Desktop::DriverLeakGuard guard;
         fences.push_back(fenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0));
         if (fences.size() == 3) {
             const GLenum state = clientWaitSync(fences.front(), 0, 0);

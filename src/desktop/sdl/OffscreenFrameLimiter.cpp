@@ -1,5 +1,6 @@
 #include "desktop/sdl/OffscreenFrameLimiter.h"
 
+#include "desktop/DriverLeakGuard.h"
 #include "engine/Log.h"
 
 namespace Desktop {
@@ -31,6 +32,7 @@ OffscreenFrameLimiter::~OffscreenFrameLimiter() {
 }
 
 void OffscreenFrameLimiter::EndFrame() {
+    const DriverLeakGuard guard;  // the driver's fences may keep caches of their own
     if (_fenceSync == nullptr) {
         if (_finish != nullptr) {
             _finish();
