@@ -4,7 +4,9 @@
 // their walk sequences and animators, the followers' planning, the avoidance, the tiles' stepped
 // marks, the views, the app frame and the headless render pass. Nobody shoots, so after about
 // seven seconds an enemy reaches a goal; the timing then pauses while the lose screen is tapped
-// away and the stage reloads, and goes on with the fresh match.
+// away and the stage reloads, and goes on with the fresh match. The argument is the frame rate
+// of the timed frames: 60, or 3 for the longest step the engine takes (a slow phone or a hitch),
+// whose walk the followers take in ten steps.
 
 #include <benchmark/benchmark.h>
 
@@ -113,8 +115,9 @@ void BM_MatchFrameTenEnemiesWalking(benchmark::State& state) {
     }
     const std::size_t enemies = scene.Get()->EnemyCount();
     long long matches = 1;
+    const double playedFrameSeconds = 1.0 / static_cast<double>(state.range(0));
     for (auto _ : state) {
-        match.Runtime().Step(FRAME_SECONDS);
+        match.Runtime().Step(playedFrameSeconds);
         if (scene.Get()->CurrentState() != IngameScene::State::Playing) {
             state.PauseTiming();
             IngameScene* next = match.WaitForPlay();
@@ -132,6 +135,10 @@ void BM_MatchFrameTenEnemiesWalking(benchmark::State& state) {
     state.counters["frames_per_match"] =
         static_cast<double>(state.iterations()) / static_cast<double>(matches);
 }
-BENCHMARK(BM_MatchFrameTenEnemiesWalking)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MatchFrameTenEnemiesWalking)
+    ->ArgName("fps")
+    ->Arg(60)
+    ->Arg(3)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

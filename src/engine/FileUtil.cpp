@@ -1,6 +1,7 @@
 #include "engine/FileUtil.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -47,14 +48,16 @@ void SyncDirectory(const std::filesystem::path& directory) {
 }
 }  // namespace
 
-bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes) {
+bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes, FileAccess access) {
     std::filesystem::path temporary = path;
     temporary += ".tmp";
+    const mode_t mode = access == FileAccess::EveryoneReads ? 0644 : 0600;
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) {
         return false;
     }
-    const bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    // Set on the descriptor, so a left-over temporary file of another mode is mended too.
+    const bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
     const bool closed = ::close(fd) == 0;
     if (!ok || !closed || ::rename(temporary.c_str(), path.c_str()) != 0) {
         ::unlink(temporary.c_str());

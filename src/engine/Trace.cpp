@@ -18,4 +18,8 @@ void Trace::Emit(const std::string& event, nlohmann::ordered_json fields) {
     _listeners.Invoke(line);
 }
 
+std::string Trace::Text(const nlohmann::ordered_json& value) {
+    return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
 }  // namespace Engine

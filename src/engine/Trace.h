@@ -21,6 +21,10 @@ public:
     void Emit(const std::string& event,
               nlohmann::ordered_json fields = nlohmann::ordered_json::object());
     int AddListener(Listener listener) { return _listeners.Add(std::move(listener)); }
+    // The JSON text of an event (or of one of its fields) on one line, as trace files hold them.
+    // Text that is not UTF-8 (a name read from a damaged file, say) comes out with U+FFFD for
+    // each bad byte: writing the trace never fails.
+    static std::string Text(const nlohmann::ordered_json& value);
     void RemoveListener(int id) { _listeners.Remove(id); }
 
     void SetClock(long long frame, double time) {

@@ -20,7 +20,7 @@ RunLoop::RunLoop(const RunnerOptions& options, const RunnerScript* script, Engin
     Engine::Trace& trace = runtime.GetTrace();
     trace.AddListener([this](const nlohmann::ordered_json& event) {
         if (_options.trace) {
-            _traceOut << event.dump() << '\n';
+            _traceOut << Engine::Trace::Text(event) << '\n';
             if (_settings.flushEachTraceLine) {
                 _traceOut.flush();
             }

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "engine/FloatChars.h"
+#include "engine/Trace.h"
 
 namespace Glassfall {
 
@@ -199,7 +200,8 @@ bool EventMatches(const nlohmann::ordered_json& event, const ScriptCommand& wait
         if (field == event.end()) {
             return false;
         }
-        const std::string actual = field->is_string() ? field->get<std::string>() : field->dump();
+        const std::string actual =
+            field->is_string() ? field->get<std::string>() : Engine::Trace::Text(*field);
         if (actual != expected) {
             return false;
         }

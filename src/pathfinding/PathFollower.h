@@ -26,8 +26,9 @@ class Pathfinder;
 // SetDestination. It plans its own shortest route (re-planning when the graph changes, the
 // target changes or moves to another node, it is pushed off its route, or every repathRate
 // seconds), steers along it at up to maxSpeed, lets the local-avoidance simulator keep it apart
-// from the others, and moves by the scaled frame time in the Pathfinder's LateUpdate, so a time
-// scale of 0 freezes it. Only x and z change; the object's height is left alone.
+// from the others, and moves by the scaled frame time in the Pathfinder's LateUpdate (a long
+// frame in several steps), so a time scale of 0 freezes it. Only x and z change; the object's
+// height is left alone.
 class PathFollower : public Engine::Component {
 public:
     // Settings, normally authored on the template.

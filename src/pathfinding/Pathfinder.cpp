@@ -1,6 +1,7 @@
 #include "pathfinding/Pathfinder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 
 #include "engine/Log.h"
@@ -15,6 +16,17 @@ namespace {
 // The one running instance, as game code expects to reach it from anywhere; set in Awake and
 // cleared when that instance goes.
 Pathfinder* g_active = nullptr;
+
+// How many equal steps the followers take in a frame of `dt` seconds.
+int FollowerStepCount(float dt) {
+    if (!(dt > Pathfinder::MAX_FOLLOWER_STEP)) {
+        return 1;
+    }
+    // The slack keeps a frame of a whole number of steps (0.2 s is six) from getting one more
+    // through rounding.
+    constexpr float SLACK = 1.0e-4f;
+    return static_cast<int>(std::ceil(dt / Pathfinder::MAX_FOLLOWER_STEP - SLACK));
+}
 }  // namespace
 
 Pathfinder::Pathfinder(int width, int height, float columnPitch, float rowPitch)
@@ -122,7 +134,11 @@ void Pathfinder::Update() {
 }
 
 void Pathfinder::LateUpdate() {
-    MoveFollowers(GetRuntime().GetTime().DeltaTime());
+    const float dt = GetRuntime().GetTime().DeltaTime();
+    const int steps = FollowerStepCount(dt);
+    for (int i = 0; i < steps; ++i) {
+        MoveFollowers(dt / static_cast<float>(steps));
+    }
 }
 
 void Pathfinder::RunWorkItems() {

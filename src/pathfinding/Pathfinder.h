@@ -27,7 +27,8 @@ class PathFollower;
 //               sequence sees their completion in the same frame's sequence pass.
 //   LateUpdate  the followers plan their routes (after the work items, so a closed node is
 //               seen the frame it closes), the local-avoidance simulator picks their velocities,
-//               and they move by the scaled frame time.
+//               and they move by the scaled frame time; a frame longer than MAX_FOLLOWER_STEP
+//               is walked in equal steps no longer than it.
 // Work items and searches queued during the sequence pass therefore run in the next frame.
 class Pathfinder : public Engine::Component {
 public:
@@ -38,6 +39,12 @@ public:
     ~Pathfinder() override;
 
     static Pathfinder* Active();
+
+    // The longest step the followers take. Steering and avoidance are tuned for steps of a frame
+    // at 30 to 60 frames a second: in one long step a follower would take its whole turn toward
+    // a new waypoint at once, which the avoidance reads as being blocked and answers with a
+    // sideways turn, so that followers circle their waypoints instead of reaching them.
+    static constexpr float MAX_FOLLOWER_STEP = 1.0f / 30.0f;
 
     HexGridGraph& Graph() { return _graph; }
     const HexGridGraph& Graph() const { return _graph; }

@@ -92,6 +92,7 @@ bool FileManager::Open(std::string_view path, Mode fileMode, bool isEncrypt) {
     const FileObject split(path);
     if (!split.Path) {
         Close();
+        _openError = std::make_error_code(std::errc::invalid_argument);
         return false;
     }
     return Open(*split.Path, split.Name, fileMode, isEncrypt);
@@ -99,8 +100,18 @@ bool FileManager::Open(std::string_view path, Mode fileMode, bool isEncrypt) {
 
 bool FileManager::Open(std::string filePath, std::string_view fileName, Mode fileMode,
                        bool isEncrypt) {
+    // Each failure closes what it opened and keeps the reason for OpenError.
+    const auto fail = [this](std::error_code reason, int fd = -1) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        _openError = reason;
+        return false;
+    };
+    const auto lastErrno = [] { return std::error_code(errno, std::generic_category()); };
     try {
         Close();
+        _openError.clear();
         filePath = WithSlash(std::move(filePath));
         if (!Exists(filePath)) {
             CreateDirectory(filePath);
@@ -127,32 +138,38 @@ bool FileManager::Open(std::string filePath, std::string_view fileName, Mode fil
                 break;
             default:
                 // Refused before the file is touched, so nothing is created or truncated.
-                return false;
+                return fail(std::make_error_code(std::errc::invalid_argument));
         }
         const int fd = ::open(_filePath.c_str(), flags, 0600);
         if (fd < 0) {
-            return false;
+            return fail(lastErrno());
         }
         struct stat info {};
+        if (::fstat(fd, &info) != 0) {
+            return fail(lastErrno(), fd);
+        }
+        if (S_ISDIR(info.st_mode)) {
+            return fail(std::make_error_code(std::errc::is_a_directory), fd);
+        }
         // An exclusive lock stands in for opening without sharing: a second instance (or process)
         // that opens the same file fails instead of interleaving records.
-        if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode) ||
-            ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            ::close(fd);
-            return false;
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            return fail(lastErrno(), fd);
         }
         if (fileMode == Mode::Write && ::ftruncate(fd, 0) != 0) {
-            ::close(fd);
-            return false;
+            return fail(lastErrno(), fd);
         }
         _fd = fd;
         _hasWriter = fileMode != Mode::Read;
         _hasReader = fileMode == Mode::Read;
         _written = 0;
         return true;
+    } catch (const std::system_error& error) {
+        Close();
+        return fail(error.code());
     } catch (const std::exception&) {
         Close();
-        return false;
+        return fail(std::make_error_code(std::errc::io_error));
     }
 }
 

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "persistence/Crypt.h"
@@ -56,6 +57,9 @@ public:
     // Creates the folder (and its parents) when missing, then opens the file in `fileMode`.
     bool Open(std::string filePath, std::string_view fileName, Mode fileMode,
               bool isEncrypt = false);
+    // Why the last Open failed (no permission, a folder in the file's place, the file held by
+    // another instance, ...); empty after an Open that succeeded.
+    const std::error_code& OpenError() const { return _openError; }
     void Close();
     void Dispose() { Close(); }
 
@@ -121,6 +125,7 @@ private:
     std::string _filePath;
     Mode _mode = Mode::Read;
     std::unique_ptr<Crypt> _crypt;
+    std::error_code _openError;
     int _fd = -1;
     bool _hasWriter = false;
     bool _hasReader = false;

@@ -1,6 +1,8 @@
 #include "persistence/PlayerPrefs.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -111,6 +113,13 @@ void Load() {
     Store& store = TheStore();
     FileManager file;
     if (!file.Open(store.filePath, FileManager::Mode::Read, store.isEncrypt)) {
+        // The file is there but will not open (no read permission, most often): the player's
+        // progress is in it, so it is kept aside before a save replaces it.
+        ::Engine::LogWarning(
+            "PlayerPrefs cannot read the save file '{}' ({}); starting from the defaults, the "
+            "file is kept aside at the next save",
+            store.filePath, file.OpenError().message());
+        store.keepAside = true;
         return;
     }
     store.data.Clear();
@@ -121,6 +130,23 @@ void Load() {
         store.data.key.push_back(std::move(key));
         store.data.value.emplace_back(std::move(value));
     }
+}
+
+// A save killed part-way leaves its temporary file behind (the save file itself is whole). It is
+// removed unless another process holds it, which means that process is saving right now.
+void RemoveStaleTemporary(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return;  // none there, or a symbolic link, which a save never makes
+    }
+    // Only a plain file: a folder or a pipe of that name is not a save's leftover.
+    struct stat info {};
+    const bool stale =
+        ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (stale && ::unlink(path.c_str()) == 0) {
+        ::Engine::LogInfo("PlayerPrefs removed the unfinished save '{}'", path);
+    }
+    ::close(fd);
 }
 
 void EnsureInit() {
@@ -136,7 +162,15 @@ void EnsureInit() {
     }
     store.data.Clear();
     store.filePath = folder + "/" + std::string(PlayerPrefs::FileName);
-    if (FileManager::Exists(store.filePath)) {
+    RemoveStaleTemporary(store.filePath + ".tmp");
+    std::error_code error;
+    if (fs::is_directory(store.filePath, error)) {
+        // Said once here, where the player's session starts, not only by every failing save.
+        ::Engine::LogWarning(
+            "PlayerPrefs found a folder where the save file '{}' belongs; nothing can be saved "
+            "until it is moved away",
+            store.filePath);
+    } else if (FileManager::Exists(store.filePath)) {
         try {
             Load();
         } catch (const std::exception&) {
@@ -199,24 +233,70 @@ bool SyncPath(const std::string& path, int flags) {
     return synced;
 }
 
-// Copies the unreadable file to the first free "<file>.bad", "<file>.bad.2", ... so that no
-// earlier unreadable file is overwritten either.
-bool KeepUnreadableFile(const std::string& filePath, bool sync) {
+// Keeps the unreadable file as the first free "<file>.bad", "<file>.bad.2", ... so that no
+// earlier one is overwritten either. A hard link keeps the save file in place until the new one
+// replaces it; where links are refused (a file of another owner, a file system without them) the
+// file is moved aside instead, which needs no read access to it.
+bool KeepUnreadableFile(const std::string& filePath) {
     std::string target = filePath + ".bad";
-    for (int n = 2; fs::exists(target) && n <= 1000; ++n) {
+    std::error_code error;
+    for (int n = 2; fs::exists(fs::symlink_status(target, error)) && n <= 1000; ++n) {
         target = filePath + ".bad." + std::to_string(n);
     }
-    std::error_code error;
-    if (!fs::copy_file(filePath, target, fs::copy_options::none, error)) {
-        ::Engine::LogError("PlayerPrefs Save Error: cannot keep the unreadable save file: {}",
-                           error.message());
-        return false;
-    }
-    if (sync && !SyncPath(target, O_RDONLY)) {
-        ::Engine::LogError("PlayerPrefs Save Error: cannot sync '{}'", target);
+    if (::link(filePath.c_str(), target.c_str()) != 0 &&
+        std::rename(filePath.c_str(), target.c_str()) != 0) {
+        ::Engine::LogError(
+            "PlayerPrefs Save Error: cannot keep the unreadable save file as '{}': {}", target,
+            std::strerror(errno));
         return false;
     }
     ::Engine::LogWarning("PlayerPrefs kept the unreadable save file as '{}'", target);
+    return true;
+}
+
+// One attempt at writing the file; throws when a record cannot be written or synced.
+bool WriteSaveFile(Store& store) {
+    const bool sync = store.saveOptions.syncToDisk;
+    // The new file is written whole beside the old one and renamed over it, so a crash or a full
+    // disk part-way leaves the old file as it was.
+    TemporaryFile temporary(store.filePath + ".tmp");
+    {
+        FileManager file;
+        if (!file.Open(temporary.Path(), FileManager::Mode::Write, store.isEncrypt)) {
+            ::Engine::LogError("PlayerPrefs Save Error: cannot open '{}' for writing: {}",
+                               temporary.Path(), file.OpenError().message());
+            return false;
+        }
+        file.SetWriteObserver(store.saveOptions.writeObserver);
+        file.WriteInt(static_cast<std::int32_t>(store.data.key.size()));
+        for (std::size_t i = 0; i < store.data.key.size(); ++i) {
+            file.WriteString(store.data.key[i]);
+            file.WriteString(ValueText(store.data.value[i]));
+        }
+        if (sync) {
+            file.Sync();
+        }
+    }
+    if (store.keepAside) {
+        std::error_code error;
+        if (fs::exists(fs::symlink_status(store.filePath, error)) &&
+            !KeepUnreadableFile(store.filePath)) {
+            return false;
+        }
+        store.keepAside = false;  // kept, or gone: either way nothing is left to keep
+    }
+    if (std::rename(temporary.Path().c_str(), store.filePath.c_str()) != 0) {
+        ::Engine::LogError("PlayerPrefs Save Error: cannot replace '{}': {}", store.filePath,
+                           std::strerror(errno));
+        return false;
+    }
+    temporary.Keep();
+    if (sync) {
+        const std::string folder = fs::path(store.filePath).parent_path().string();
+        if (!SyncPath(folder.empty() ? "." : folder, O_RDONLY | O_DIRECTORY)) {
+            ::Engine::LogWarning("PlayerPrefs could not sync the folder of '{}'", store.filePath);
+        }
+    }
     return true;
 }
 
@@ -340,51 +420,23 @@ void PlayerPrefs::DeleteAll() {
     store.isDataChange = true;
 }
 
-void PlayerPrefs::Save() {
+bool PlayerPrefs::Save() {
     EnsureInit();
     Store& store = TheStore();
     if (!store.isDataChange) {
-        return;
+        return true;
     }
-    const bool sync = store.saveOptions.syncToDisk;
-    // The new file is written whole beside the old one and renamed over it, so a crash or a full
-    // disk part-way leaves the old file as it was.
-    TemporaryFile temporary(store.filePath + ".tmp");
-    {
-        FileManager file;
-        if (!file.Open(temporary.Path(), FileManager::Mode::Write, store.isEncrypt)) {
-            ::Engine::LogError("PlayerPrefs Save Error: cannot open '{}' for writing",
-                               temporary.Path());
-            return;
-        }
-        file.SetWriteObserver(store.saveOptions.writeObserver);
-        file.WriteInt(static_cast<std::int32_t>(store.data.key.size()));
-        for (std::size_t i = 0; i < store.data.key.size(); ++i) {
-            file.WriteString(store.data.key[i]);
-            file.WriteString(ValueText(store.data.value[i]));
-        }
-        if (sync) {
-            file.Sync();
-        }
+    bool written = false;
+    try {
+        written = WriteSaveFile(store);
+    } catch (const std::exception& error) {
+        // A full disk or a failing device: the game goes on, and the next save tries again.
+        ::Engine::LogError("PlayerPrefs Save Error: {}", error.what());
     }
-    if (store.keepAside && FileManager::Exists(store.filePath) &&
-        !KeepUnreadableFile(store.filePath, sync)) {
-        return;
+    if (written) {
+        store.isDataChange = false;
     }
-    if (std::rename(temporary.Path().c_str(), store.filePath.c_str()) != 0) {
-        ::Engine::LogError("PlayerPrefs Save Error: cannot replace '{}': {}", store.filePath,
-                           std::strerror(errno));
-        return;
-    }
-    temporary.Keep();
-    if (sync) {
-        const std::string folder = fs::path(store.filePath).parent_path().string();
-        if (!SyncPath(folder.empty() ? "." : folder, O_RDONLY | O_DIRECTORY)) {
-            ::Engine::LogWarning("PlayerPrefs could not sync the folder of '{}'", store.filePath);
-        }
-    }
-    store.keepAside = false;
-    store.isDataChange = false;
+    return written;
 }
 
 void PlayerPrefs::SetHostParentProvider(HostParentProvider provider) {

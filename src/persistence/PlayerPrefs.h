@@ -22,8 +22,9 @@ class SceneObject;
 // copy wins when it is read.
 //
 // Save replaces the file atomically (temporary file, fsync, rename, fsync of the folder), keeps a
-// file that failed to load beside the new one (".bad"), and on a failure logs it and stays
-// unsaved, so a later save tries again.
+// file that failed to load or could not be opened beside the new one (".bad"), and on a failure
+// logs it and stays unsaved, so a later save tries again. The first use removes a temporary file
+// that a killed save left behind.
 class PlayerPrefs final : public ::Engine::Component {
 public:
     static constexpr std::string_view FileName = "BaseSystemPlayerPrefs.dat";
@@ -44,9 +45,11 @@ public:
 
     static void DeleteKey(const std::string& key);
     static void DeleteAll();
-    // Writes the save file when anything changed since the last save. A failure to write a
-    // record throws; every other failure is logged. Either way the entries stay unsaved.
-    static void Save();
+    // Writes the save file when anything changed since the last save. True when the entries are
+    // on the disk; a failure (a full disk, no permission, ...) is logged, returns false and
+    // leaves the entries unsaved, so the next save tries again. A failure of the disk never
+    // throws (only a first use with no data folder at all does, as for every operation).
+    static bool Save();
 
     // Where the store's object goes: the scene manager's persistent root, once there is one. With
     // no provider (or a null answer) the object goes at the top of the persistent scene.

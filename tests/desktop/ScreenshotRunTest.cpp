@@ -153,3 +153,47 @@ TEST(ScreenshotRunTest, AHeadlessRunSkipsScreenshotLines) {
         EXPECT_NE(event["event"], "screenshot");
     }
 }
+
+// Stage 1 played offscreen to a win (shots, shards, the clear view) and to a loss (the enemies at
+// the goal, the lose view): nothing is drawn that the renderer's start-up warm-up left out, and
+// nothing else is logged as a warning or an error either.
+TEST(ScreenshotRunTest, AWonAndALostMatchDrawNothingTheWarmUpMissed) {
+    struct Case {
+        const char* what;
+        const char* script;
+        const char* outcome;
+    };
+    const Case cases[] = {
+        {"won",
+         "wait-event state state=Home\nwait-event fade direction=hide phase=end\n"
+         "tap 360 900\nwait-event state state=Playing\nwait-seconds 0.9\n"
+         "tap-tile 12 9\nwait-seconds 0.5\ntap-tile 9 4\nwait-seconds 0.4\n"
+         "tap-tile 10 4\nwait-seconds 0.4\ntap-tile 13 4\nwait-seconds 0.4\n"
+         "tap-tile 14 4\nwait-event result\nwait-seconds 1.5\nquit\n",
+         "win"},
+        {"lost",
+         "wait-event state state=Home\nwait-event fade direction=hide phase=end\n"
+         "tap 360 900\nwait-event state state=Playing\nwait-event result\n"
+         "wait-seconds 1.8\nquit\n",
+         "lose"},
+    };
+    for (const Case& c : cases) {
+        Testing::TempDir temp;
+        std::ofstream(temp.Path() / "play.txt") << c.script;
+        const ProgramRun run = RunGlassfall(
+            "--seed 1 --data-dir " + (temp.Path() / "data").string() + " --screenshot " +
+            (temp.Path() / "out").string() + " --script " + (temp.Path() / "play.txt").string());
+        ASSERT_EQ(run.status, 0) << c.what;
+        bool decided = false;
+        for (const auto& event : run.events) {
+            if (event["event"] == "result") {
+                decided = true;
+                EXPECT_EQ(event["outcome"], c.outcome) << c.what;
+            }
+            if (event["event"] == "log") {  // the window runner passes on warnings and errors
+                ADD_FAILURE() << c.what << ": " << event.dump();
+            }
+        }
+        EXPECT_TRUE(decided) << c.what << ": the match never ended";
+    }
+}

@@ -1,3 +1,6 @@
+#include <optional>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "desktop/sdl/SdlEventTranslator.h"
@@ -40,6 +43,12 @@ SDL_Event Window(Uint8 what) {
     SDL_Event event{};
     event.type = SDL_WINDOWEVENT;
     event.window.event = what;
+    return event;
+}
+
+SDL_Event App(Uint32 type) {
+    SDL_Event event{};
+    event.type = type;
     return event;
 }
 
@@ -109,27 +118,79 @@ TEST(SdlEventTranslatorTest, FingersGetTheLowestFreeIds) {
 }
 
 TEST(SdlEventTranslatorTest, WindowEventsPauseResumeAndQuit) {
-    struct Case {
-        Uint8 event;
+    // Each step is translated on its own; `pause` is the change it makes, if any.
+    struct Step {
+        SDL_Event event;
         std::optional<bool> pause;
         bool cancel;
         bool quit;
     };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+    };
+    const std::optional<bool> none;
     const Case cases[] = {
-        {SDL_WINDOWEVENT_FOCUS_LOST, true, true, false},
-        {SDL_WINDOWEVENT_MINIMIZED, true, true, false},
-        {SDL_WINDOWEVENT_FOCUS_GAINED, false, false, false},
-        {SDL_WINDOWEVENT_RESTORED, false, false, false},
-        {SDL_WINDOWEVENT_CLOSE, std::nullopt, false, true},
-        {SDL_WINDOWEVENT_MOVED, std::nullopt, false, false},
+        {"focus lost pauses, regained resumes",
+         {{Window(SDL_WINDOWEVENT_FOCUS_LOST), true, true, false},
+          {Window(SDL_WINDOWEVENT_FOCUS_GAINED), false, false, false}}},
+        {"minimised pauses, restored resumes",
+         {{Window(SDL_WINDOWEVENT_MINIMIZED), true, true, false},
+          {Window(SDL_WINDOWEVENT_RESTORED), false, false, false}}},
+        {"hidden pauses, shown resumes",
+         {{Window(SDL_WINDOWEVENT_HIDDEN), true, true, false},
+          {Window(SDL_WINDOWEVENT_SHOWN), false, false, false}}},
+        {"minimised, then back maximised",
+         {{Window(SDL_WINDOWEVENT_MINIMIZED), true, true, false},
+          {Window(SDL_WINDOWEVENT_MAXIMIZED), false, false, false}}},
+        {"minimised without the focus: back in sight is not enough",
+         {{Window(SDL_WINDOWEVENT_FOCUS_LOST), true, true, false},
+          {Window(SDL_WINDOWEVENT_MINIMIZED), none, true, false},
+          {Window(SDL_WINDOWEVENT_RESTORED), none, false, false},
+          {Window(SDL_WINDOWEVENT_FOCUS_GAINED), false, false, false}}},
+        {"the focus back while still minimised: not enough either",
+         {{Window(SDL_WINDOWEVENT_MINIMIZED), true, true, false},
+          {Window(SDL_WINDOWEVENT_FOCUS_LOST), none, true, false},
+          {Window(SDL_WINDOWEVENT_FOCUS_GAINED), none, false, false},
+          {Window(SDL_WINDOWEVENT_SHOWN), false, false, false}}},
+        {"a window in sight and focused is told so again: nothing changes",
+         {{Window(SDL_WINDOWEVENT_FOCUS_GAINED), none, false, false},
+          {Window(SDL_WINDOWEVENT_SHOWN), none, false, false},
+          {Window(SDL_WINDOWEVENT_RESTORED), none, false, false}}},
+        {"the app sent to the background and back",
+         {{App(SDL_APP_WILLENTERBACKGROUND), true, true, false},
+          {App(SDL_APP_DIDENTERFOREGROUND), false, false, false}}},
+        {"moved and resized: no pause",
+         {{Window(SDL_WINDOWEVENT_MOVED), none, false, false},
+          {Window(SDL_WINDOWEVENT_SIZE_CHANGED), none, false, false}}},
+        {"closed", {{Window(SDL_WINDOWEVENT_CLOSE), none, false, true}}},
     };
     for (const Case& c : cases) {
         SdlEventTranslator translator;
+        for (std::size_t i = 0; i < c.steps.size(); ++i) {
+            const Step& step = c.steps[i];
+            SdlEventTranslator::Actions out;
+            translator.Translate(step.event, out);
+            EXPECT_EQ(out.pause, step.pause) << c.what << ", step " << i;
+            EXPECT_EQ(out.cancelInput, step.cancel) << c.what << ", step " << i;
+            EXPECT_EQ(out.quit, step.quit) << c.what << ", step " << i;
+        }
+    }
+    // X11 sends a minimise and its restore as bursts that one poll reads at once.
+    {
+        SdlEventTranslator translator;
         SdlEventTranslator::Actions out;
-        translator.Translate(Window(c.event), out);
-        EXPECT_EQ(out.pause, c.pause) << static_cast<int>(c.event);
-        EXPECT_EQ(out.cancelInput, c.cancel) << static_cast<int>(c.event);
-        EXPECT_EQ(out.quit, c.quit) << static_cast<int>(c.event);
+        for (const Uint8 event :
+             {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_MINIMIZED}) {
+            translator.Translate(Window(event), out);
+        }
+        EXPECT_EQ(out.pause, std::optional<bool>(true));
+        out = {};
+        for (const Uint8 event :
+             {SDL_WINDOWEVENT_SHOWN, SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_FOCUS_GAINED}) {
+            translator.Translate(Window(event), out);
+        }
+        EXPECT_EQ(out.pause, std::optional<bool>(false));
     }
     // Focus lost in the middle of a press: the finger is gone, the next up is not a tap.
     SdlEventTranslator translator;

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <fstream>
 
 #include "engine/FileUtil.h"
@@ -54,4 +56,28 @@ TEST(FileUtilTest, AtomicWriteReplacesOrLeavesTheOldFile) {
     // A folder that does not exist: the write fails and says so.
     EXPECT_FALSE(FileUtil::WriteFileAtomic(temp.Path() / "no" / "f.bin", "x"));
     EXPECT_FALSE(FileUtil::ReadFile(temp.Path() / "absent").has_value());
+}
+
+TEST(FileUtilTest, AnAtomicWriteGivesTheModeAskedForWhateverTheUmask) {
+    Testing::TempDir temp;
+    const auto file = temp.Path() / "f.bin";
+    struct Case {
+        FileUtil::FileAccess access;
+        std::filesystem::perms mode;
+    };
+    using std::filesystem::perms;
+    const Case cases[] = {
+        {FileUtil::FileAccess::OwnerOnly, perms::owner_read | perms::owner_write},
+        {FileUtil::FileAccess::EveryoneReads,
+         perms::owner_read | perms::owner_write | perms::group_read | perms::others_read},
+    };
+    for (const mode_t umask : {mode_t{022}, mode_t{077}, mode_t{0}}) {
+        const mode_t before = ::umask(umask);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(umask);
+            ASSERT_TRUE(FileUtil::WriteFileAtomic(file, "x", c.access));
+            EXPECT_EQ(std::filesystem::status(file).permissions(), c.mode);
+        }
+        ::umask(before);
+    }
 }

@@ -172,3 +172,38 @@ TEST_F(LocalAvoidanceTest, CrowdOfTenKeepsApartStaysInsideAndRepeatsBitForBit) {
     ASSERT_EQ(first.size(), second.size());
     EXPECT_EQ(std::memcmp(first.data(), second.data(), first.size() * sizeof(glm::vec3)), 0);
 }
+
+TEST_F(LocalAvoidanceTest, AThirdOfASecondIsWalkedAsTenStepsOfAThirtieth) {
+    // Steering and avoidance are tuned for steps of a frame; one long step of them made agents
+    // circle their waypoints. The crowd of the test above, without closures, walked in frames of
+    // 1/30 s and of 1/3 s: after every 1/3 s both stand on the same spot to the bit.
+    const auto run = [this](int framesPerThird, double dt) {
+        MakeBoard(CrowdBoard());
+        MakeSimulator();
+        const glm::ivec2 starts[2] = {{5, 17}, {11, 17}};
+        for (int i = 0; i < 10; ++i) {
+            const glm::vec3 centre = Centre(starts[i / 5].x, starts[i / 5].y);
+            const float a = static_cast<float>(i % 5) * 72.0f * Engine::Math::DEG_TO_RAD;
+            const glm::vec3 at = centre + 0.25f * glm::vec3(std::cos(a), 0.0f, std::sin(a));
+            MakeAgent(at, Centre(i < 5 ? 8 + i : 3 + (i - 5), 2), 0.12f);
+        }
+        std::vector<glm::vec3> trajectory;
+        for (int third = 0; third < 45; ++third) {
+            Step(framesPerThird, dt);
+            for (const PathFollower* agent : _agents) {
+                trajectory.push_back(agent->GetTransform().Position());
+            }
+        }
+        const auto arrived = std::count_if(_agents.begin(), _agents.end(),
+                                           [](auto* agent) { return agent->ReachedDestination(); });
+        EXPECT_EQ(arrived, 10) << "frames of " << dt << " s";
+        Clear();
+        return trajectory;
+    };
+    const std::vector<glm::vec3> inThirtieths = run(10, 1.0 / 30.0);
+    const std::vector<glm::vec3> inThirds = run(1, 1.0 / 3.0);
+    ASSERT_EQ(inThirtieths.size(), inThirds.size());
+    EXPECT_EQ(
+        std::memcmp(inThirtieths.data(), inThirds.data(), inThirtieths.size() * sizeof(glm::vec3)),
+        0);
+}

@@ -107,6 +107,33 @@ TEST_F(FileManagerTest, AFileOpenInOneInstanceCannotBeOpenedByAnother) {
     EXPECT_TRUE(second.Open(PathOf("shared.bin"), Mode::Append));
 }
 
+TEST_F(FileManagerTest, AFailedOpenTellsWhyAndASuccessfulOneClearsTheReason) {
+    fs::create_directories(PathOf("folder.bin"));
+    FileManager holder;
+    ASSERT_TRUE(holder.Open(PathOf("held.bin"), Mode::Write));
+    struct Case {
+        std::string path;
+        Mode mode;
+        std::errc reason;
+    };
+    const Case cases[] = {
+        {PathOf("missing.bin"), Mode::Read, std::errc::no_such_file_or_directory},
+        {PathOf("folder.bin"), Mode::Read, std::errc::is_a_directory},
+        {PathOf("folder.bin"), Mode::Write, std::errc::is_a_directory},
+        {PathOf("held.bin"), Mode::Read, std::errc::resource_unavailable_try_again},
+        {PathOf("any.bin"), static_cast<Mode>(1), std::errc::invalid_argument},
+        {"no-folder-part.bin", Mode::Write, std::errc::invalid_argument},
+    };
+    FileManager file;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_FALSE(file.Open(c.path, c.mode));
+        EXPECT_EQ(file.OpenError(), std::make_error_code(c.reason));
+        ASSERT_TRUE(file.Open(PathOf("fine.bin"), Mode::Write));
+        EXPECT_FALSE(file.OpenError());
+    }
+}
+
 TEST_F(FileManagerTest, PlainRecordsAreTheBinaryWriterForms) {
     struct Case {
         const char* name;

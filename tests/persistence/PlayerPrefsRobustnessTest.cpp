@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <cstring>
 
 #include <functional>
 #include <stdexcept>
@@ -140,13 +144,19 @@ TEST_F(PlayerPrefsRobustnessTest, AFailedWriteLeavesTheOldFileWholeAndTheEntries
                     throw std::runtime_error("No space left on device");
                 }
             }});
-        EXPECT_THROW(PlayerPrefs::Save(), std::runtime_error);
+        {
+            LogCapture capture;
+            bool saved = true;
+            EXPECT_NO_THROW(saved = PlayerPrefs::Save());
+            EXPECT_FALSE(saved);
+            EXPECT_TRUE(capture.Contains(LogLevel::Error, "No space left on device"));
+        }
         EXPECT_EQ(ReadAll(SaveFile()), old);
         EXPECT_FALSE(fs::exists(SaveFile().string() + ".tmp"));
     }
     // Still unsaved: a save without a further change writes the entries.
     PlayerPrefs::SetSaveOptions({});
-    PlayerPrefs::Save();
+    EXPECT_TRUE(PlayerPrefs::Save());
     EXPECT_EQ(
         ReadSaveFile(),
         (Entries{{"isSoundOn", "1"}, {"isVibrationOn", "0"}, {"stageId", "8"}, {"name", "x"}}));
@@ -187,6 +197,33 @@ TEST_F(PlayerPrefsRobustnessDeathTest, AProcessKilledPartWayThroughASaveLeavesTh
     PlayerPrefs::Save();
     Restart();
     EXPECT_EQ(PlayerPrefs::GetInt("stageId"), 9);
+}
+
+TEST_F(PlayerPrefsRobustnessDeathTest, AFileSizeLimitFailsTheSaveAndTheProcessGoesOn) {
+    // A real refusal of the system, as on a full disk: past the limit write() fails with EFBIG
+    // (the signal that would end the process is ignored, as a launcher may well leave it).
+    const Bytes old = SaveGameKeys();
+    EXPECT_EXIT(
+        {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{};
+            limit.rlim_cur = limit.rlim_max = 100;  // two records of the seven fit
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            PlayerPrefs::SetInt("stageId", 8);
+            LogCapture capture;
+            bool saved = true;
+            try {
+                saved = PlayerPrefs::Save();
+            } catch (...) {
+                ::_exit(4);
+            }
+            const bool said = capture.Contains(LogLevel::Error, "PlayerPrefs Save Error") &&
+                              capture.Contains(LogLevel::Error, std::strerror(EFBIG));
+            const bool leftNoTemporary = !fs::exists(SaveFile().string() + ".tmp");
+            ::_exit(!saved && said && leftNoTemporary ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(ReadAll(SaveFile()), old);
 }
 
 TEST_F(PlayerPrefsRobustnessTest, ASaveThatCannotWriteItsFileSaysSoAndTriesAgainLater) {

@@ -29,7 +29,9 @@ const glm::vec3 SKY_AMBIENT{0.46f, 0.52f, 0.60f};
 const glm::vec3 GROUND_AMBIENT{0.24f, 0.22f, 0.22f};
 
 constexpr GLsizei INSTANCE_STRIDE = static_cast<GLsizei>(sizeof(DrawInstance));
-constexpr std::size_t PARTICLE_FLOATS = 9;  // position 3, uv 2, colour 4
+// The frame that warms the driver up: the first is shown as soon as it can be, and the start-up
+// screen is still black in the second.
+constexpr std::int64_t WARM_UP_FRAME = 2;
 
 // Screen rectangles are top-left based; GL's are bottom-left.
 glm::ivec4 GlRect(const glm::vec4& rect, glm::ivec2 screen) {
@@ -183,6 +185,10 @@ void GlRenderDevice::RenderFrame(Engine::Runtime& runtime) {
     if (screen.x <= 0 || screen.y <= 0) {
         return;  // minimised
     }
+    if (!_warmedUp && _frame >= WARM_UP_FRAME) {
+        WarmUp(screen);  // drawn over by the clear below
+        _stats = {};
+    }
     _gl.Disable(GL_SCISSOR_TEST);
     _gl.Viewport(0, 0, screen.x, screen.y);
     _gl.DepthMask(GL_TRUE);
@@ -228,7 +234,47 @@ void GlRenderDevice::SetMeshPass(const Engine::RenderList& list, float time) {
     }
 }
 
-void GlRenderDevice::DrawMeshBatches(const DrawBatches& batches) {
+void GlRenderDevice::ApplyPassState(GlDrawState::Pass pass) {
+    using Pass = GlDrawState::Pass;
+    const bool depthTest = pass != Pass::Ui;
+    const bool depthWrite = pass == Pass::OpaqueMesh || pass == Pass::Ui;
+    const bool cull = pass == Pass::OpaqueMesh || pass == Pass::TranslucentMesh;
+    const bool blend = pass != Pass::OpaqueMesh;
+    auto set = [this](GLenum capability, bool on) {
+        if (on) {
+            _gl.Enable(capability);
+        } else {
+            _gl.Disable(capability);
+        }
+    };
+    set(GL_DEPTH_TEST, depthTest);
+    _gl.DepthFunc(GL_LEQUAL);
+    _gl.DepthMask(depthWrite ? GL_TRUE : GL_FALSE);
+    // Meshes wind clockwise seen from outside, and the projection keeps that on screen.
+    set(GL_CULL_FACE, cull);
+    _gl.FrontFace(GL_CW);
+    _gl.CullFace(GL_BACK);
+    set(GL_BLEND, blend);
+    _gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void GlRenderDevice::NoteDraw(const GlDrawState& state) {
+    if (_warming) {
+        _warmed.insert(state);
+        return;
+    }
+    if (!_warmedUp) {
+        return;
+    }
+    _drawn.insert(state);
+    if (!_warmed.contains(state) && _cold.insert(state).second) {
+        Engine::LogWarning(
+            "GL: the start-up warm-up never drew {}; its first draw now may stall this frame",
+            state.Describe());
+    }
+}
+
+void GlRenderDevice::DrawMeshBatches(const DrawBatches& batches, GlDrawState::Pass pass) {
     if (batches.instances.empty()) {
         return;
     }
@@ -267,6 +313,7 @@ void GlRenderDevice::DrawMeshBatches(const DrawBatches& batches) {
         }
         _gl.DrawArraysInstanced(GL_TRIANGLES, 0, mesh.vertexCount,
                                 static_cast<GLsizei>(batch.instanceCount));
+        NoteDraw({pass, mode, GlDrawState::TEXTURE_NONE});
         ++_stats.drawCalls;
         ++_stats.meshBatches;
         _stats.meshInstances += static_cast<int>(batch.instanceCount);
@@ -294,23 +341,15 @@ void GlRenderDevice::RenderCamera(Engine::Runtime& runtime, const Engine::Render
     _gl.Disable(GL_SCISSOR_TEST);
 
     const float time = static_cast<float>(runtime.GetTime().TimeSinceStart());
-    _gl.Enable(GL_DEPTH_TEST);
-    _gl.DepthFunc(GL_LEQUAL);
-    // Meshes wind clockwise seen from outside, and the projection keeps that on screen.
-    _gl.Enable(GL_CULL_FACE);
-    _gl.FrontFace(GL_CW);
-    _gl.CullFace(GL_BACK);
     SetMeshPass(list, time);
 
-    _gl.Disable(GL_BLEND);
+    ApplyPassState(GlDrawState::Pass::OpaqueMesh);
     DrawBatcher::BatchOpaque(list.opaque, _batches);
-    DrawMeshBatches(_batches);
+    DrawMeshBatches(_batches, GlDrawState::Pass::OpaqueMesh);
 
-    _gl.Enable(GL_BLEND);
-    _gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    _gl.DepthMask(GL_FALSE);
+    ApplyPassState(GlDrawState::Pass::TranslucentMesh);
     DrawBatcher::BatchInOrder(list.translucent, _batches);
-    DrawMeshBatches(_batches);
+    DrawMeshBatches(_batches, GlDrawState::Pass::TranslucentMesh);
 
     DrawParticles(list, time);
     _gl.DepthMask(GL_TRUE);
@@ -346,9 +385,9 @@ void GlRenderDevice::DrawParticles(const Engine::RenderList& list, float time) {
             const Engine::Material* material =
                 draw.material != nullptr ? draw.material : &DEFAULT_SHARD;
             _batches.batches.push_back({draw.mesh, material, 0, _batches.instances.size()});
-            _gl.Enable(GL_CULL_FACE);
+            ApplyPassState(GlDrawState::Pass::TranslucentMesh);
             SetMeshPass(list, time);
-            DrawMeshBatches(_batches);
+            DrawMeshBatches(_batches, GlDrawState::Pass::TranslucentMesh);
             continue;
         }
         _particleVertices.clear();
@@ -372,7 +411,7 @@ void GlRenderDevice::DrawParticles(const Engine::RenderList& list, float time) {
         if (_particleVertices.empty()) {
             continue;
         }
-        _gl.Disable(GL_CULL_FACE);
+        ApplyPassState(GlDrawState::Pass::ParticleQuads);
         _gl.UseProgram(_particleProgram.Id());
         _gl.UniformMatrix4fv(_particleViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
         _gl.BindVertexArray(_particleArray);
@@ -382,13 +421,14 @@ void GlRenderDevice::DrawParticles(const Engine::RenderList& list, float time) {
                        _particleVertices.data(), GL_STREAM_DRAW);
         _gl.DrawArrays(GL_TRIANGLES, 0,
                        static_cast<GLsizei>(_particleVertices.size() / PARTICLE_FLOATS));
+        NoteDraw({GlDrawState::Pass::ParticleQuads, 0, GlDrawState::TEXTURE_NONE});
         ++_stats.drawCalls;
         _gl.BindVertexArray(0);
     }
 }
 
-void GlRenderDevice::UploadGlyphAtlas() {
-    if (_glyphRevision == _atlas.Revision()) {
+void GlRenderDevice::UploadGlyphAtlas(bool always) {
+    if (!always && _glyphRevision == _atlas.Revision()) {
         return;
     }
     _glyphRevision = _atlas.Revision();
@@ -419,20 +459,7 @@ void GlRenderDevice::RenderUi(Engine::Runtime& runtime, glm::ivec2 screen) {
         return;
     }
     UploadGlyphAtlas();
-    _gl.Viewport(0, 0, screen.x, screen.y);
-    _gl.Disable(GL_DEPTH_TEST);
-    _gl.Disable(GL_CULL_FACE);
-    _gl.Enable(GL_BLEND);
-    _gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    _gl.UseProgram(_uiProgram.Id());
-    _gl.Uniform2f(_uiScreen, static_cast<float>(screen.x), static_cast<float>(screen.y));
-    _gl.Uniform1i(_uiSprite, 0);
-    _gl.Uniform1i(_uiGlyphs, 1);
-    _gl.ActiveTexture(GL_TEXTURE1);
-    _gl.BindTexture(GL_TEXTURE_2D, _glyphTexture);
-    _gl.ActiveTexture(GL_TEXTURE0);
-    _gl.BindVertexArray(_uiArray);
-    _gl.BindBuffer(GL_ARRAY_BUFFER, _uiBuffer);
+    BeginUi(screen);
     _gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(UiVertex)),
                    vertices.data(), GL_STREAM_DRAW);
     for (const UiBatch& batch : _ui->Batches()) {
@@ -443,11 +470,28 @@ void GlRenderDevice::RenderUi(Engine::Runtime& runtime, glm::ivec2 screen) {
         _gl.BindTexture(GL_TEXTURE_2D, texture != 0 ? texture : _whiteTexture);
         _gl.DrawArrays(GL_TRIANGLES, static_cast<GLint>(batch.firstVertex),
                        static_cast<GLsizei>(batch.vertexCount));
+        NoteDraw({GlDrawState::Pass::Ui, 0,
+                  texture != 0 ? GlDrawState::SpriteTexture(batch.image->width, batch.image->height)
+                               : GlDrawState::TEXTURE_WHITE});
         ++_stats.drawCalls;
         ++_stats.uiBatches;
         _stats.uiTriangles += static_cast<int>(batch.vertexCount / 3);
     }
     _gl.BindVertexArray(0);
+}
+
+void GlRenderDevice::BeginUi(glm::ivec2 screen) {
+    _gl.Viewport(0, 0, screen.x, screen.y);
+    ApplyPassState(GlDrawState::Pass::Ui);
+    _gl.UseProgram(_uiProgram.Id());
+    _gl.Uniform2f(_uiScreen, static_cast<float>(screen.x), static_cast<float>(screen.y));
+    _gl.Uniform1i(_uiSprite, 0);
+    _gl.Uniform1i(_uiGlyphs, 1);
+    _gl.ActiveTexture(GL_TEXTURE1);
+    _gl.BindTexture(GL_TEXTURE_2D, _glyphTexture);
+    _gl.ActiveTexture(GL_TEXTURE0);
+    _gl.BindVertexArray(_uiArray);
+    _gl.BindBuffer(GL_ARRAY_BUFFER, _uiBuffer);
 }
 
 Engine::PixelImage GlRenderDevice::Capture(glm::ivec2 size) const {

@@ -3,10 +3,12 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "desktop/gl/DrawBatcher.h"
 #include "desktop/gl/GlApi.h"
+#include "desktop/gl/GlDrawState.h"
 #include "desktop/gl/GlMeshCache.h"
 #include "desktop/gl/GlProgram.h"
 #include "desktop/gl/GlShaders.h"
@@ -51,6 +53,13 @@ public:
     void RenderFrame(Engine::Runtime& runtime) override;
 
     const FrameStats& LastFrame() const { return _stats; }
+    // The draw states the warm-up drew (on the second frame, the first one being shown as soon as
+    // it can be), those drawn since, and any of these that it had missed, each of which was
+    // logged once.
+    bool WarmedUp() const { return _warmedUp; }
+    const std::set<GlDrawState>& WarmedStates() const { return _warmed; }
+    const std::set<GlDrawState>& DrawnStates() const { return _drawn; }
+    const std::set<GlDrawState>& ColdStates() const { return _cold; }
     // The frame just drawn (before it is presented), rows top-down like every other image.
     Engine::PixelImage Capture(glm::ivec2 size) const;
     const GlApi& Gl() const { return _gl; }
@@ -65,11 +74,17 @@ private:
     void RenderCamera(Engine::Runtime& runtime, const Engine::RenderList& list, glm::ivec2 screen,
                       bool firstCamera);
     void SetMeshPass(const Engine::RenderList& list, float time);
-    void DrawMeshBatches(const DrawBatches& batches);
+    void DrawMeshBatches(const DrawBatches& batches, GlDrawState::Pass pass);
     void DrawParticles(const Engine::RenderList& list, float time);
     void RenderUi(Engine::Runtime& runtime, glm::ivec2 screen);
-    void UploadGlyphAtlas();
+    void BeginUi(glm::ivec2 screen);
+    void UploadGlyphAtlas(bool always = false);
+    void ApplyPassState(GlDrawState::Pass pass);
+    void NoteDraw(const GlDrawState& state);
+    void WarmUp(glm::ivec2 screen);
     static int ModeOf(const Engine::Material& material);
+
+    static constexpr std::size_t PARTICLE_FLOATS = 9;  // position 3, uv 2, colour 4
 
     GlApi _gl;
     bool _ready = false;
@@ -105,6 +120,12 @@ private:
     std::unique_ptr<FontFace> _bold;
     GlyphAtlas _atlas;
     std::unique_ptr<UiMeshBuilder> _ui;
+
+    bool _warming = false;
+    bool _warmedUp = false;
+    std::set<GlDrawState> _warmed;
+    std::set<GlDrawState> _drawn;
+    std::set<GlDrawState> _cold;
 
     FrameStats _stats;
     std::int64_t _frame = 0;

@@ -30,19 +30,41 @@ int SdlEventTranslator::FingerId(SDL_FingerID finger, bool allocate) {
     return id;
 }
 
+void SdlEventTranslator::SetPresence(bool& flag, bool value, Actions& out) {
+    const bool wasPaused = Paused();
+    flag = value;
+    if (!value) {
+        LetGoOfEverything(out);
+    }
+    if (Paused() != wasPaused) {
+        out.pause = Paused();
+    }
+}
+
+void SdlEventTranslator::LetGoOfEverything(Actions& out) {
+    out.cancelInput = true;
+    _mouseFingerDown = false;
+    _fingers.clear();
+}
+
 void SdlEventTranslator::TranslateWindow(const SDL_WindowEvent& event, Actions& out) {
     switch (event.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
-        case SDL_WINDOWEVENT_MINIMIZED:
-        case SDL_WINDOWEVENT_HIDDEN:
-            out.pause = true;
-            out.cancelInput = true;
-            _mouseFingerDown = false;
-            _fingers.clear();
+            SetPresence(_focused, false, out);
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
+            SetPresence(_focused, true, out);
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            SetPresence(_inSight, false, out);
+            break;
+        // Out of the minimised state a window comes back restored, or maximised where it was
+        // maximised before; an unmapped one comes back shown.
         case SDL_WINDOWEVENT_RESTORED:
-            out.pause = false;
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SHOWN:
+            SetPresence(_inSight, true, out);
             break;
         case SDL_WINDOWEVENT_CLOSE:
             out.quit = true;
@@ -64,11 +86,10 @@ void SdlEventTranslator::Translate(const SDL_Event& event, Actions& out) {
             out.quit = true;
             break;
         case SDL_APP_WILLENTERBACKGROUND:
-            out.pause = true;
-            out.cancelInput = true;
+            SetPresence(_foreground, false, out);
             break;
         case SDL_APP_DIDENTERFOREGROUND:
-            out.pause = false;
+            SetPresence(_foreground, true, out);
             break;
         case SDL_WINDOWEVENT:
             TranslateWindow(event.window, out);

@@ -16,6 +16,10 @@ namespace Desktop {
 // Turns SDL's window and input events into what the engine understands: touches, mouse buttons,
 // the app's pause and the request to quit.
 //
+// The app runs while its window is in sight and has the focus, as a phone's app runs only in the
+// foreground: minimising or hiding the window pauses it, and so does losing the focus; it resumes
+// once the window is back in sight and focused again.
+//
 // One source only: SDL copies touches into mouse events and the mouse into touches; both copies
 // are dropped here. A real touch device feeds touches; without one, the left mouse button is
 // finger 0 (the other buttons stay mouse buttons).
@@ -23,7 +27,7 @@ class SdlEventTranslator {
 public:
     struct Actions {
         std::vector<Engine::InputEvent> input;
-        std::optional<bool> pause;  // the last pause change seen
+        std::optional<bool> pause;  // set when the pause changed: whether the app is paused now
         bool cancelInput = false;   // focus went: every touch and button is let go
         bool quit = false;
         bool resized = false;
@@ -40,6 +44,10 @@ public:
 
 private:
     void TranslateWindow(const SDL_WindowEvent& event, Actions& out);
+    // Records a change of sight or focus; a change of the pause goes into `out`.
+    void SetPresence(bool& flag, bool value, Actions& out);
+    bool Paused() const { return !(_inSight && _focused && _foreground); }
+    void LetGoOfEverything(Actions& out);
     int FingerId(SDL_FingerID finger, bool allocate);
     glm::vec2 FromPoints(int x, int y) const;
 
@@ -47,6 +55,10 @@ private:
     glm::ivec2 _drawable{1, 1};
     bool _touchDevice = false;
     bool _mouseFingerDown = false;
+    // A window starts shown and focused; the window manager says when either goes.
+    bool _inSight = true;
+    bool _focused = true;
+    bool _foreground = true;               // the app's own state on systems that have one (phones)
     std::map<SDL_FingerID, int> _fingers;  // SDL's finger ids to small engine ids
 };
 

@@ -9,6 +9,8 @@
 #include "desktop/DriverLeakGuard.h"
 #include "desktop/gl/GlRenderDevice.h"
 #include "desktop/openal/OpenAlDevice.h"
+#include "desktop/sdl/OffscreenFrameLimiter.h"
+#include "desktop/sdl/WindowFit.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "engine/platform/headless/NullAudioDevice.h"
@@ -41,20 +43,17 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlPlatformOptions& optio
         return nullptr;
     }
     platform->_ownsSdl = true;
-    platform->_offscreen = options.offscreen;
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.offscreen) {
         flags &= ~static_cast<Uint32>(SDL_WINDOW_RESIZABLE);
     }
     // A 1280-point-high window does not fit a 1080p desktop: shrink it, keeping the portrait shape.
+    // Offscreen frames keep the size asked for: pictures and tests depend on it.
     glm::ivec2 size = options.size;
     SDL_Rect usable{};
-    if (!options.offscreen && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0) {
-        const float room = 0.92f * static_cast<float>(usable.h) / static_cast<float>(size.y);
-        if (room < 1.0f) {
-            size = glm::max(glm::ivec2(glm::vec2(size) * room), glm::ivec2(16));
-        }
+    if (!options.offscreen && SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        size = FitWindowSize(size, {usable.w, usable.h});
     }
     // The window is made once per kind of context: SDL picks the GL library at window creation.
     std::vector<bool> kinds = {true, false};
@@ -69,9 +68,8 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlPlatformOptions& optio
                             es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
-        platform->_window =
-            SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             options.size.x, options.size.y, flags);
+        platform->_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                             SDL_WINDOWPOS_CENTERED, size.x, size.y, flags);
         if (platform->_window == nullptr) {
             error = fmt::format("cannot open a window: {}", SDL_GetError());
             continue;
@@ -102,6 +100,9 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlPlatformOptions& optio
         error = "the GL renderer cannot start (see the log)";
         return nullptr;
     }
+    if (options.offscreen) {
+        platform->_offscreenFrames = std::make_unique<OffscreenFrameLimiter>(&LoadGl);
+    }
     if (options.audio) {
         platform->_openAl = OpenAlDevice::Open();
     } else {
@@ -114,6 +115,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlPlatformOptions& optio
 
 SdlPlatform::~SdlPlatform() {
     const DriverLeakGuard guard;
+    _offscreenFrames.reset();
     _renderer.reset();
     _openAl.reset();
     if (_context != nullptr) {
@@ -176,10 +178,11 @@ void SdlPlatform::WaitForEvents(double maxSeconds) {
 
 void SdlPlatform::Present() {
     SDL_GL_SwapWindow(_window);
-    if (_offscreen) {
+    if (_offscreenFrames != nullptr) {
         // Swapping an offscreen (pbuffer) surface does nothing, not even a flush: without one the
-        // driver would keep every frame's commands and buffers queued.
-        _renderer->Gl().Flush();
+        // driver would keep every frame's commands and buffers queued, and without a wait it
+        // would fall ever further behind.
+        _offscreenFrames->EndFrame();
     }
 }
 

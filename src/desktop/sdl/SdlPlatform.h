@@ -19,10 +19,13 @@ class NullAudioDevice;
 namespace Desktop {
 
 class GlRenderDevice;
+class OffscreenFrameLimiter;
 class OpenAlDevice;
 
 struct SdlPlatformOptions {
-    glm::ivec2 size{720, 1280};  // window points; portrait like the phone
+    // Window points, portrait like the phone; a window too big for the display opens smaller
+    // (FitWindowSize), offscreen frames keep it exactly.
+    glm::ivec2 size{720, 1280};
     std::string title = "Glassfall";
     // Draw into SDL's offscreen driver (EGL, no display needed), for screenshots and tests.
     bool offscreen = false;
@@ -35,8 +38,9 @@ struct SdlPlatformOptions {
 };
 
 // The desktop backend: an SDL2 window with an OpenGL ES 3.0 context (desktop GL 3.3 core when
-// the driver has no ES), the GL renderer and OpenAL sound. Losing focus or being minimised pauses
-// the app; closing the window pauses it first (so progress is saved) and then quits.
+// the driver has no ES), the GL renderer and OpenAL sound. Losing the focus or the window going out
+// of sight pauses the app until both are back; closing the window pauses it first (so progress is
+// saved) and then quits.
 class SdlPlatform final : public Engine::Platform {
 public:
     // None, with the reason in `error`, when SDL, the window or the GL context cannot be had.
@@ -80,9 +84,9 @@ private:
     void* _context = nullptr;
     bool _isEs = true;
     bool _vsync = false;
-    bool _offscreen = false;
     bool _ownsSdl = false;
     std::unique_ptr<GlRenderDevice> _renderer;
+    std::unique_ptr<OffscreenFrameLimiter> _offscreenFrames;
     std::unique_ptr<OpenAlDevice> _openAl;
     std::unique_ptr<Engine::NullAudioDevice> _silence;
     SdlEventTranslator _translator;

@@ -59,7 +59,8 @@ std::string WavWriter::Write(const AudioClip& clip) {
 }
 
 bool WavWriter::WriteFile(const std::filesystem::path& path, const AudioClip& clip) {
-    return FileUtil::WriteFileAtomic(path, Write(clip));
+    // A sound is an asset: every user of an install plays it.
+    return FileUtil::WriteFileAtomic(path, Write(clip), FileUtil::FileAccess::EveryoneReads);
 }
 
 }  // namespace Engine

@@ -12,7 +12,8 @@ class AudioClip;
 class WavWriter {
 public:
     static std::string Write(const AudioClip& clip);
-    // Replaces the file atomically; false when it cannot be written.
+    // Replaces the file atomically, readable by everyone (mode 0644); false when it cannot be
+    // written.
     static bool WriteFile(const std::filesystem::path& path, const AudioClip& clip);
 };
 

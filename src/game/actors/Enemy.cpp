@@ -210,6 +210,36 @@ Engine::Sequence Enemy::CoSearchPath() {
     co_await walk;
 }
 
+void Enemy::Ride(TilePoint tilePoint) {
+    if (std::find(_riddenTiles.begin(), _riddenTiles.end(), tilePoint) != _riddenTiles.end()) {
+        return;
+    }
+    _riddenTiles.push_back(tilePoint);
+    if (IngameScene* scene = _scene.Get()) {
+        scene->RideTile(tilePoint);
+    }
+}
+
+void Enemy::LeaveRiddenTilesBut(TilePoint kept) {
+    IngameScene* scene = _scene.Get();
+    std::erase_if(_riddenTiles, [scene, kept](TilePoint tilePoint) {
+        if (tilePoint == kept) {
+            return false;
+        }
+        if (scene != nullptr) {
+            scene->CancelRideTile(tilePoint);
+        }
+        return true;
+    });
+}
+
+bool Enemy::IsNextNodeGone() const {
+    const IngameScene* scene = _scene.Get();
+    const Tile* next =
+        scene != nullptr ? scene->GetTile(IngameRule::CalcTilePoint(_nextNodePosition)) : nullptr;
+    return next == nullptr || next->TileLifeState() != TileLifeState::FloatCompleted;
+}
+
 Engine::Sequence Enemy::MoveAlongPath(std::vector<glm::vec3> vectorPath) {
     _nextAnimationTrigger = TRIGGER_WALK;
     for (std::size_t i = 0; i + 1 < vectorPath.size(); ++i) {
@@ -217,10 +247,8 @@ Engine::Sequence Enemy::MoveAlongPath(std::vector<glm::vec3> vectorPath) {
         const glm::vec3 p2 = vectorPath[i + 1];
         const TilePoint tilePoint1 = IngameRule::CalcTilePoint(p1);
         const TilePoint tilePoint2 = IngameRule::CalcTilePoint(p2);
-        if (IngameScene* scene = _scene.Get()) {
-            scene->RideTile(tilePoint1);
-            scene->RideTile(tilePoint2);
-        }
+        Ride(tilePoint1);
+        Ride(tilePoint2);
         _currNodePosition = p1;
         _nextNodePosition = p2;
         if (p2 != p1) {
@@ -236,11 +264,21 @@ Engine::Sequence Enemy::MoveAlongPath(std::vector<glm::vec3> vectorPath) {
         }
         while (glm::distance(GetTransform().LocalPosition(), _nextNodePosition) >=
                ARRIVAL_DISTANCE) {
+            if (IsNextNodeGone()) {
+                // Nothing is left to walk to, and no shot may come to make it re-plan: it falls
+                // if its own floor went too, or else plans anew from the tile it came from.
+                if (IsFallingStarted()) {
+                    PlayLoseMotion();
+                    co_return;
+                }
+                LeaveRiddenTilesBut(tilePoint1);
+                _tileChanged = false;
+                SetState(State::WaitingForRecalculate);
+                co_return;
+            }
             co_await Engine::NextFrame{};
         }
-        if (IngameScene* scene = _scene.Get()) {
-            scene->CancelRideTile(tilePoint1);
-        }
+        LeaveRiddenTilesBut(tilePoint2);
         if (_tileChanged) {
             // The point just reached is where the new search starts; its tile stays stepped.
             _tileChanged = false;

@@ -109,6 +109,12 @@ private:
     Engine::Sequence CoSearchPath();
     Engine::Sequence MoveAlongPath(std::vector<glm::vec3> vectorPath);
     Engine::Sequence CoPlayLoseMotion();
+    // Marks the tile stepped for this enemy, once however often it rides it.
+    void Ride(TilePoint tilePoint);
+    // Takes back this enemy's mark on every tile but `kept`.
+    void LeaveRiddenTilesBut(TilePoint kept);
+    // The tile at the end of the segment is no longer standing floor.
+    bool IsNextNodeGone() const;
     // The index of the path to walk among the search's per-target lists, if any ends at its goal.
     static std::optional<std::size_t> ChooseCandidate(
         const std::vector<std::vector<glm::vec3>>& paths, const std::vector<glm::vec3>& goals);
@@ -123,6 +129,9 @@ private:
     glm::vec3 _currNodePosition{0.0f};
     glm::vec3 _nextNodePosition{0.0f};
     int _spawnIndex = 0;
+    // The tiles this enemy holds a stepped mark on: the ends of the segment it walks, or the
+    // one it stands on.
+    std::vector<TilePoint> _riddenTiles;
 };
 
 }  // namespace Project

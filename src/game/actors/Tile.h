@@ -46,7 +46,8 @@ public:
     Project::TilePoint TilePoint() const { return _tilePoint; }
     Project::TileType TileType() const { return _tileType; }
     Project::TileLifeState TileLifeState() const { return _tileLifeState; }
-    bool IsStepped() const { return _isStepped; }
+    // Some enemy stands on the tile or walks to it.
+    bool IsStepped() const { return _stepCount > 0; }
     bool IsGoalReachable() const { return _isGoalReachable; }
     float Durability() const { return _durability; }
     void SetDurability(float durability) { _durability = durability; }
@@ -58,9 +59,14 @@ public:
     Engine::MeshRenderer* MeshRenderer() const { return _meshRenderer.Get(); }
     Engine::Collider* Collider() const { return _collider.Get(); }
 
-    // A flag, not a count: the first CancelStep clears it however many enemies stepped on.
-    void Step() { _isStepped = true; }
-    void CancelStep() { _isStepped = false; }
+    // One mark for each enemy on the tile or on its way to it, so that the one in front leaving
+    // does not free the tile under the one behind. A cancel without a mark changes nothing.
+    void Step() { ++_stepCount; }
+    void CancelStep() {
+        if (_stepCount > 0) {
+            --_stepCount;
+        }
+    }
 
     // Spends durability by the frame's time step; shows the cracked look when it crosses half.
     void Crack();
@@ -95,7 +101,7 @@ private:
     std::shared_ptr<Engine::Material> _crackedMaterial;
     Project::TileType _tileType = Project::TileType::Inside;
     Project::TileLifeState _tileLifeState = Project::TileLifeState::FloatCompleted;
-    bool _isStepped = false;
+    int _stepCount = 0;
     bool _isGoalReachable = true;
     Engine::Handle<IngameScene> _scene;
     float _durability = 0.0f;

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdint>
 #include <exception>
+#include <limits>
 #include <optional>
 #include <string_view>
 
@@ -67,13 +68,23 @@ void CommonData::LoadPlayData() {
     stageId = ReadInt(PLAYER_PREFS_KEY_STAGE_ID, 1);
 }
 
-void CommonData::SavePlayData() {
+bool CommonData::SavePlayData() {
     PlayerPrefs::SetInt(PLAYER_PREFS_KEY_IS_SOUND_ON, isSoundOn ? 1 : 0);
     PlayerPrefs::SetInt(PLAYER_PREFS_KEY_IS_VIBRATION_ON, isVibrationOn ? 1 : 0);
     PlayerPrefs::SetInt(PLAYER_PREFS_KEY_STAGE_ID, stageId);
-    PlayerPrefs::Save();
+    if (!PlayerPrefs::Save()) {
+        return false;  // the store has logged why
+    }
     _runtime.GetTrace().Emit(
         "save", {{"stageId", stageId}, {"isSoundOn", isSoundOn}, {"isVibrationOn", isVibrationOn}});
+    return true;
+}
+
+void CommonData::AdvanceStage() {
+    // The last int stays the last stage: a wrap would send the player to a negative stage.
+    if (stageId < std::numeric_limits<int>::max()) {
+        ++stageId;
+    }
 }
 
 std::vector<int> CommonData::GetPlayerPrefsCsv(const std::string& key,

@@ -37,8 +37,12 @@ public:
     // Absent keys give their first-run values: sound on, vibration on, stage 1. A switch reads
     // as on for any non-zero value.
     void LoadPlayData();
-    // Writes all three keys (switches as 1 / 0) and saves the store once; traces "save".
-    void SavePlayData();
+    // Writes all three keys (switches as 1 / 0) and saves the store once. Traces "save" and
+    // returns true only when the file reached the disk; a failed save is logged by the store and
+    // stays pending there, so the next save (or pause) writes it.
+    bool SavePlayData();
+    // The stage after a win: one more, except that the highest int stays where it is.
+    void AdvanceStage();
 
     // A list of integers kept under one key as a comma-joined text. Any piece that is not an
     // integer (an empty one included) gives back `defaultValue` whole. No key of the game uses

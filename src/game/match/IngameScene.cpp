@@ -809,8 +809,8 @@ Engine::Sequence IngameScene::CoPlayWin(Enemy* targetEnemy) {
     co_await CoShowResultView(&IngameView::SetClearResultLayout);
     if (SceneManager* manager = SceneManager::Instance()) {
         if (CommonData* common = manager->GetCommonData()) {
-            common->stageId += 1;
-            common->SavePlayData();
+            common->AdvanceStage();
+            common->SavePlayData();  // a failure is logged; the next stage loads all the same
         }
     }
     GotoNextScene(INGAME_SCENE_NAME);

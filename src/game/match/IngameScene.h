@@ -87,8 +87,8 @@ public:
     // The tile at a point; none for an empty cell, a point off the board, or before the board
     // is built.
     Tile* GetTile(TilePoint tilePoint) const;
-    // Stepped marks that walking enemies put on the tiles they occupy; a point off the board,
-    // or a cell without a tile, is ignored.
+    // Stepped marks that walking enemies put on the tiles they occupy, one each, and take back
+    // one at a time; a point off the board, or a cell without a tile, is ignored.
     void RideTile(TilePoint tilePoint);
     void CancelRideTile(TilePoint tilePoint);
     // Local (and world) positions of the goal cells, rows from y 0 upward, each from x 0.

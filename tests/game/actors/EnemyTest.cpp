@@ -519,6 +519,102 @@ TEST_F(EnemyTest, AShotDuringTheSearchRePlansAfterTheFirstSegment) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Two enemies on one route, and a segment whose end is gone
+
+TEST_F(EnemyTest, TheTileTheEnemyBehindWalksToStaysSteppedAfterTheOneInFrontHasLeftIt) {
+    const TilePoint start{12, 9};
+    Enemy* front = Spawn(start);
+    ASSERT_TRUE(StepUntilState(*front, State::MovingPath, 5));
+    const glm::vec3 shared = front->NextNodePosition();
+    ASSERT_TRUE(StepUntil([&] { return front->CurrNodePosition() == shared; }, 120));
+    const glm::vec3 beyond = front->NextNodePosition();
+
+    // The one behind sets out on the same route, slower, so the one in front leaves the shared
+    // tile while the one behind is still short of half-way to it.
+    Enemy* behind = Spawn(start);
+    EnemyAccess::GetPathFollower(*behind)->maxSpeed = 1.0f;
+    ASSERT_TRUE(StepUntilState(*behind, State::MovingPath, 5));
+    ASSERT_EQ(behind->NextNodePosition(), shared);
+    ASSERT_TRUE(StepUntil([&] { return front->CurrNodePosition() == beyond; }, 120));
+    ASSERT_EQ(behind->CurrentState(), State::MovingPath);
+    ASSERT_EQ(behind->NextNodePosition(), shared);
+    ASSERT_EQ(EnemyAccess::NearestNode(*behind), Centre(start));
+    const TilePoint sharedCell = IngameRule::CalcTilePoint(shared);
+    EXPECT_TRUE(IsStepped(shared));
+
+    // So a shot at it spends its bullet and leaves the tile standing. (The shot's own work runs
+    // straight from a work item: these enemies walk outside play, where taps are dropped.)
+    Pathfinder().AddWorkItem(
+        [this, sharedCell] { Project::IngameSceneAccess::RemoveTileByShot(Scene(), sharedCell); });
+    Step();
+    EXPECT_EQ(CountShots(), 1);
+    EXPECT_EQ(TileAt(sharedCell.x, sharedCell.y)->TileLifeState(),
+              Project::TileLifeState::FloatCompleted);
+    // And the one behind gets there and walks on; once both are past it, it is free again.
+    EXPECT_TRUE(StepUntil(
+        [&] {
+            return behind->CurrNodePosition() == shared &&
+                   behind->CurrentState() == State::MovingPath;
+        },
+        180));
+    EXPECT_TRUE(IsStepped(shared));
+    EXPECT_TRUE(StepUntil([&] { return behind->CurrNodePosition() == beyond; }, 180));
+    EXPECT_FALSE(IsStepped(shared));
+}
+
+TEST_F(EnemyTest, AnEnemyWhoseSegmentEndSinksFallsPastHalfWayAndPlansAnewShortOfIt) {
+    struct Case {
+        const char* what;
+        bool pastHalfWay;
+    };
+    const Case cases[] = {{"short of half-way", false}, {"past half-way", true}};
+    const TilePoint start{12, 9};
+    for (const Case& c : cases) {
+        RestartRuntime();
+        OpenMatch(1);
+        Enemy* enemy = Spawn(start);
+        EnemyAccess::GetPathFollower(*enemy)->maxSpeed = 1.0f;
+        ASSERT_TRUE(StepUntilState(*enemy, State::MovingPath, 5)) << c.what;
+        const glm::vec3 from = enemy->CurrNodePosition();
+        const glm::vec3 to = enemy->NextNodePosition();
+        ASSERT_TRUE(StepUntil(
+            [&] {
+                const glm::vec3 at = enemy->GetTransform().LocalPosition();
+                const bool past = glm::distance(at, to) < glm::distance(at, from);
+                return glm::distance(at, from) > 0.1f && past == c.pastHalfWay;
+            },
+            120))
+            << c.what;
+        ASSERT_GT(glm::distance(enemy->GetTransform().LocalPosition(), to), 0.3f) << c.what;
+
+        // Sunk as a cut-off region sinks, with nobody told: the enemy sees it by itself.
+        const TilePoint gone = IngameRule::CalcTilePoint(to);
+        Project::IngameScene& scene = Scene();
+        Pathfinder().AddWorkItem([&scene, gone] {
+            EXPECT_TRUE(Project::IngameSceneAccess::RemoveTileUnchecked(scene, gone));
+        });
+        Step(2);
+        if (c.pastHalfWay) {
+            EXPECT_EQ(enemy->CurrentState(), State::Falling) << c.what;
+            continue;
+        }
+        EXPECT_TRUE(StepUntil(
+            [&] {
+                return enemy->CurrentState() == State::MovingPath &&
+                       enemy->CurrNodePosition() == from && enemy->NextNodePosition() != to;
+            },
+            10))
+            << c.what;
+        EXPECT_TRUE(IsStepped(from)) << c.what;
+        EXPECT_EQ(
+            StatesOf(SPAWN_INDEX),
+            (std::vector<std::string>{"Ready", "SearchingPath", "MovingPath",
+                                      "WaitingForRecalculate", "SearchingPath", "MovingPath"}))
+            << c.what;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
 // Animation
 
 TEST_F(EnemyTest, OfTwoTriggersSetInOneFrameOnlyTheSecondFires) {

@@ -1,4 +1,5 @@
 #include <memory>
+#include <string>
 
 #include "engine/RuntimeFixture.h"
 #include "engine/physics/Collider.h"
@@ -58,6 +59,37 @@ TEST_F(TileTest, InitializeNamesTheTileAndHidesOnlyGoalFloor) {
     EXPECT_EQ(goal->Durability(), 0.3f);
     EXPECT_EQ(goal->TileLifeState(), TileLifeState::FloatCompleted);
     EXPECT_TRUE(goal->IsGoalReachable());
+}
+
+TEST_F(TileTest, TheTileStaysSteppedUntilEveryEnemyThatSteppedOnItHasLeft) {
+    // '+' is an enemy stepping on, '-' one leaving; after each, whether the tile is stepped.
+    struct Case {
+        const char* marks;
+        const char* stepped;
+    };
+    const Case cases[] = {
+        {"+-", "10"},
+        {"++-", "111"},
+        {"++--", "1110"},
+        {"+-+-", "1010"},
+        // A leave without a mark neither goes below nothing nor frees a later step.
+        {"-+", "01"},
+        {"+--+", "1001"},
+        {"+---++-", "1000111"},
+    };
+    for (const Case& c : cases) {
+        Tile* tile = MakeTile();
+        std::string stepped;
+        for (const char* mark = c.marks; *mark != '\0'; ++mark) {
+            if (*mark == '+') {
+                tile->Step();
+            } else {
+                tile->CancelStep();
+            }
+            stepped += tile->IsStepped() ? '1' : '0';
+        }
+        EXPECT_EQ(stepped, c.stepped) << c.marks;
+    }
 }
 
 TEST_F(TileTest, CrackSpendsAFrameOfDurabilityAndShowsTheCrackOnceAtHalf) {

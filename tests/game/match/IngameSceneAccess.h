@@ -19,6 +19,11 @@ struct IngameSceneAccess {
     static void RemoveTileByShot(IngameScene& scene, TilePoint tilePoint) {
         scene.RemoveTileByShot(glm::vec3(0.0f), tilePoint);
     }
+    // Sinks one standing tile as the spread over a cut-off region does, whoever stands on it or
+    // walks to it (the caller opens the graph).
+    static bool RemoveTileUnchecked(IngameScene& scene, TilePoint tilePoint) {
+        return scene.InnerRemoveTile(tilePoint, false, false);
+    }
     static void SetReload(IngameScene& scene, int bulletNumber, float reloadTimer) {
         scene._bulletNumber = bulletNumber;
         scene._reloadTimer = reloadTimer;
