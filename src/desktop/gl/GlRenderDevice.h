@@ -12,7 +12,6 @@
 #include "desktop/gl/GlShaders.h"
 #include "desktop/gl/GlTextureCache.h"
 #include "desktop/gl/UiMeshBuilder.h"
-#include "desktop/text/FontFace.h"
 #include "desktop/text/GlyphAtlas.h"
 #include "engine/render/RenderCollector.h"
 #include "engine/render/RenderDevice.h"
@@ -92,7 +91,7 @@ private:
     GLuint _uiBuffer = 0;
     GLuint _glyphTexture = 0;
     GLuint _whiteTexture = 0;
-    std::uint32_t _glyphRevision = 0;
+    bool _glyphsUploaded = false;
 
     Engine::RenderCollector _collector;
     Engine::RenderList _list;
@@ -101,9 +100,7 @@ private:
     std::vector<float> _particleVertices;
 
     bool _fontsTried = false;
-    std::unique_ptr<FontFace> _regular;
-    std::unique_ptr<FontFace> _bold;
-    GlyphAtlas _atlas;
+    std::unique_ptr<GlyphAtlas> _atlas;  // none: no text is drawn
     std::unique_ptr<UiMeshBuilder> _ui;
 
     FrameStats _stats;
