@@ -86,6 +86,12 @@ TEST(RunnerScriptTest, BadLinesNameTheirLineNumber) {
         {"wait-event\n", 1, "wait-event NAME"},
         {"wait-event state =Home\n", 1, "key=value"},
         {"quit now\n", 1, "quit"},
+        // Numbers past the float range would turn infinite on the way to the screen.
+        {"tap 1e39 0\n", 1, "screen point"},
+        {"wait-frames 1\ndown 0 -1e39\n", 2, "screen point"},
+        {"move 3.5e38 1\n", 1, "screen point"},
+        {"up 1 -3.5e38\n", 1, "screen point"},
+        {"wait-seconds 1e39\n", 1, "seconds"},
     };
     for (const Case& c : cases) {
         ScriptError error;
@@ -99,6 +105,11 @@ TEST(RunnerScriptTest, BadLinesNameTheirLineNumber) {
     ASSERT_EQ(script->Commands().size(), 2u);
     EXPECT_EQ(script->Commands()[0].x, 1.5f);
     EXPECT_EQ(script->Commands()[1].eventFields.size(), 2u);
+    // The largest floats still pass.
+    script = ParseText("tap 3.4e38 -3.4e38\nwait-seconds 3.4e38\n", error);
+    ASSERT_TRUE(script.has_value()) << error.message;
+    EXPECT_EQ(script->Commands()[0].x, 3.4e38f);
+    EXPECT_EQ(script->Commands()[0].y, -3.4e38f);
 }
 
 TEST(RunnerScriptTest, EventFieldsMatchAsUnquotedJson) {
@@ -179,6 +190,10 @@ TEST(HeadlessRunnerTest, TheProgramRefusesBadInputWithStatusTwo) {
     auto [status, output] = RunProgram("--headless --script " + script.string());
     EXPECT_EQ(status, EXIT_USAGE);
     EXPECT_NE(output.find("bad.txt:3: unknown command 'spin'"), std::string::npos) << output;
+    std::ofstream(script, std::ios::trunc) << "tap 1e39 0\n";
+    std::tie(status, output) = RunProgram("--headless --script " + script.string());
+    EXPECT_EQ(status, EXIT_USAGE);
+    EXPECT_NE(output.find("bad.txt:1: not a screen point: '1e39 0'"), std::string::npos) << output;
 
     std::tie(status, output) = RunProgram("--headless --no-such-option");
     EXPECT_EQ(status, EXIT_USAGE);
