@@ -149,6 +149,12 @@ TEST_F(GlyphAtlasLoadTest, ADamagedTruncatedOrEmptyAtlasIsRefusedWithAnError) {
     Engine::LogCapture log;
     EXPECT_EQ(GlyphAtlas::Load(temp.Path() / "none.bin"), nullptr);
     EXPECT_EQ(log.Count(Engine::LogLevel::Error), 1);
+    // A huge file is refused before it is read (a sparse one here, so the test stays quick).
+    const std::filesystem::path huge = temp.Path() / "huge.bin";
+    WriteBytes(huge, good);
+    std::filesystem::resize_file(huge, std::uintmax_t{65} << 20);
+    EXPECT_EQ(GlyphAtlas::Load(huge), nullptr);
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "more than an atlas can be"));
     // Without faces the UI still builds, with no glyphs.
     Desktop::UiMeshBuilder builder(nullptr, nullptr);
     Engine::UiTextRun run;

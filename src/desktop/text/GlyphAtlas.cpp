@@ -8,7 +8,22 @@
 
 namespace Desktop {
 
+namespace {
+// Far above what the largest atlas the reader accepts can take (a 4096x4096 image and its tables),
+// so a stray huge file is refused before it is read.
+constexpr std::uintmax_t MAX_FILE_BYTES = 64u << 20;
+}  // namespace
+
 std::unique_ptr<GlyphAtlas> GlyphAtlas::Load(const std::filesystem::path& path) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (!error && size > MAX_FILE_BYTES) {
+        Engine::LogError(
+            "Glyph atlas '{}' is damaged ({} bytes, more than an atlas can be); no "
+            "text is drawn",
+            path.string(), size);
+        return nullptr;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         Engine::LogError("Glyph atlas '{}' cannot be read; no text is drawn", path.string());
