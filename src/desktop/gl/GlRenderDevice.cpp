@@ -151,12 +151,14 @@ void GlRenderDevice::LoadFonts(Engine::Runtime& runtime) {
     _atlas = GlyphAtlas::Load(runtime.GetResources().AssetsRoot() / GlyphAtlas::ASSET_PATH);
     const FontFace* regular = _atlas ? _atlas->Face(GlyphAtlas::REGULAR_FACE) : nullptr;
     const FontFace* bold = _atlas ? _atlas->Face(GlyphAtlas::BOLD_FACE) : nullptr;
-    if (_atlas && regular == nullptr) {
-        Engine::LogError("The glyph atlas has no '{}' face; no text is drawn",
-                         GlyphAtlas::REGULAR_FACE);
-    } else if (_atlas && bold == nullptr) {
-        Engine::LogWarning("The glyph atlas has no '{}' face; bold text is drawn regular",
-                           GlyphAtlas::BOLD_FACE);
+    if (_atlas && regular == nullptr && bold == nullptr) {
+        Engine::LogError("The glyph atlas has neither a '{}' nor a '{}' face; no text is drawn",
+                         GlyphAtlas::REGULAR_FACE, GlyphAtlas::BOLD_FACE);
+    } else if (_atlas && (regular == nullptr || bold == nullptr)) {
+        const char* missing = regular == nullptr ? GlyphAtlas::REGULAR_FACE : GlyphAtlas::BOLD_FACE;
+        const char* other = regular == nullptr ? GlyphAtlas::BOLD_FACE : GlyphAtlas::REGULAR_FACE;
+        Engine::LogWarning("The glyph atlas has no '{}' face; that text is drawn {}", missing,
+                           other);
     }
     _ui = std::make_unique<UiMeshBuilder>(regular, bold);
 }

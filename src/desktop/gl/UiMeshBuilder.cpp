@@ -134,7 +134,8 @@ void UiMeshBuilder::AddQuad(const Engine::UiQuad& quad) {
 void UiMeshBuilder::AddGlyphs(const std::string& text, float fontSize,
                               const Engine::FloatRect& rect, Engine::TextAlignment alignment,
                               bool bold, bool wrap, glm::vec4 color) {
-    const FontFace* face = bold && _bold != nullptr ? _bold : _regular;
+    const FontFace* face =
+        bold ? (_bold != nullptr ? _bold : _regular) : (_regular != nullptr ? _regular : _bold);
     if (face == nullptr || text.empty() || color.a <= 0.0f) {
         return;
     }

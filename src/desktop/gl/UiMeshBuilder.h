@@ -35,8 +35,8 @@ public:
     static constexpr float UI_MODE_SPRITE = 1.0f;
     static constexpr float UI_MODE_GLYPH = 2.0f;
 
-    // Either face may be null: bold text falls back to the regular face, and without a regular
-    // face no text is drawn (the renderer logged why).
+    // Either face may be null: its text is drawn in the other one; with neither, no text is drawn
+    // (the renderer logged why).
     UiMeshBuilder(const FontFace* regular, const FontFace* bold);
 
     void Clear();
