@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <sstream>
 
@@ -23,10 +24,13 @@ std::vector<std::string> SplitWords(const std::string& line) {
     return words;
 }
 
-bool ParseDouble(const std::string& text, double& value) {
+// Screen points and seconds end up in floats, so a number past the float range is refused
+// here: converted, it would be infinite (or, for a double out of range, undefined).
+bool ParseNumber(const std::string& text, double& value) {
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    return ec == std::errc() && ptr == end && std::isfinite(value);
+    return ec == std::errc() && ptr == end && std::isfinite(value) &&
+           std::abs(value) <= static_cast<double>(std::numeric_limits<float>::max());
 }
 
 bool ParseInt(const std::string& text, int& value) {
@@ -83,7 +87,7 @@ std::optional<std::string> ParseArguments(const std::vector<std::string>& words,
             if (arguments != 1) {
                 return wrongCount();
             }
-            if (!ParseDouble(words[1], command.seconds) || command.seconds < 0.0) {
+            if (!ParseNumber(words[1], command.seconds) || command.seconds < 0.0) {
                 return "not a number of seconds: '" + words[1] + "'";
             }
             return std::nullopt;
@@ -113,7 +117,7 @@ std::optional<std::string> ParseArguments(const std::vector<std::string>& words,
             }
             double x = 0.0;
             double y = 0.0;
-            if (!ParseDouble(words[1], x) || !ParseDouble(words[2], y)) {
+            if (!ParseNumber(words[1], x) || !ParseNumber(words[2], y)) {
                 return "not a screen point: '" + words[1] + " " + words[2] + "'";
             }
             command.x = static_cast<float>(x);

@@ -14,7 +14,6 @@
 #include "desktop/gl/GlShaders.h"
 #include "desktop/gl/GlTextureCache.h"
 #include "desktop/gl/UiMeshBuilder.h"
-#include "desktop/text/FontFace.h"
 #include "desktop/text/GlyphAtlas.h"
 #include "engine/render/RenderCollector.h"
 #include "engine/render/RenderDevice.h"
@@ -78,7 +77,7 @@ private:
     void DrawParticles(const Engine::RenderList& list, float time);
     void RenderUi(Engine::Runtime& runtime, glm::ivec2 screen);
     void BeginUi(glm::ivec2 screen);
-    void UploadGlyphAtlas(bool always = false);
+    void UploadGlyphAtlas();
     void ApplyPassState(GlDrawState::Pass pass);
     void NoteDraw(const GlDrawState& state);
     void WarmUp(glm::ivec2 screen);
@@ -107,7 +106,7 @@ private:
     GLuint _uiBuffer = 0;
     GLuint _glyphTexture = 0;
     GLuint _whiteTexture = 0;
-    std::uint32_t _glyphRevision = 0;
+    bool _glyphsUploaded = false;
 
     Engine::RenderCollector _collector;
     Engine::RenderList _list;
@@ -116,9 +115,7 @@ private:
     std::vector<float> _particleVertices;
 
     bool _fontsTried = false;
-    std::unique_ptr<FontFace> _regular;
-    std::unique_ptr<FontFace> _bold;
-    GlyphAtlas _atlas;
+    std::unique_ptr<GlyphAtlas> _atlas;  // none: no text is drawn
     std::unique_ptr<UiMeshBuilder> _ui;
 
     bool _warming = false;
