@@ -16,6 +16,7 @@
 #include "game/app/LayerDef.h"
 #include "game/app/SceneNames.h"
 #include "game/authoring/EnemyTemplate.h"
+#include "game/authoring/GoalMarkerTemplate.h"
 #include "game/authoring/GunBuilder.h"
 #include "game/authoring/IngameCanvasBuilder.h"
 #include "game/authoring/TileTemplates.h"
@@ -126,6 +127,8 @@ void BuildIngameScene(Engine::Runtime& runtime, Engine::Scene& scene) {
     // No poles or fences are ever built.
     parts.enemyTemplate = ENEMY_TEMPLATE_PATH;
     parts.localAvoidanceSimulator = avoidance;
+    parts.goalMarkerTemplate = GOAL_MARKER_TEMPLATE_PATH;
+    parts.waterHeight = WATER_HEIGHT;
     ingame->SetParts(parts);
 }
 

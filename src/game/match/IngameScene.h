@@ -76,6 +76,10 @@ public:
         std::string fenceTemplate;
         std::string enemyTemplate;
         Pathfinding::LocalAvoidanceSimulator* localAvoidanceSimulator = nullptr;
+        // Marks every goal cell over its hidden floor; empty: no marks.
+        std::string goalMarkerTemplate;
+        // Where a falling enemy meets the water (its splash).
+        float waterHeight = 0.0f;
     };
     void SetParts(const Parts& parts);
 
@@ -148,6 +152,15 @@ private:
     void SpawnEnemy(const glm::vec3& initialPosition, TilePoint initialTilePoint);
 
     // Play.
+    // The home view's sound and vibration switches, bound to the common data.
+    void BindSettingSwitches();
+    void ShowSettingSwitches();
+    // Why a tap did not shoot: the marker says so, a dull click plays, "refused" is traced.
+    void RefuseShot(const char* reason);
+    // The glass-break sound, once a frame however many tiles sink in it.
+    void PlayGlassBreakSound();
+    // A splash for every falling enemy that has just gone under the water.
+    void PlaySplashes();
     void OnClickStartPlay();
     void OnClickLogo();
     void ShootTile(const glm::vec3& touchPosition);
@@ -225,6 +238,11 @@ private:
     std::vector<glm::vec3> _goalPositions;
     int _tileDurabilityCandidatesIndex = -1;
     float _tileRecoveryCheckTimer = 0.0f;
+    std::string _goalMarkerTemplate;
+    float _waterHeight = 0.0f;
+    std::int64_t _glassBreakSoundFrame = -1;
+    // Enemies whose splash has played.
+    std::vector<Engine::Handle<Enemy>> _splashedEnemies;
 };
 
 // Fisher-Yates from the back, drawing from the engine's shared generator (the game does not
