@@ -171,6 +171,10 @@ int RunDesktop(const RunnerOptions& options, const RunnerScript* script, std::os
         if (!loop.Frame(capture || first ? options.dt : lap)) {
             break;
         }
+        if (!capture && runtime.GetApplication().IsPaused()) {
+            // No frame runs while paused; the window keeps the frame it froze on, and says so.
+            platform->PresentPausedFrame(runtime);
+        }
         if (frameStats && !runtime.GetApplication().IsPaused()) {
             frameWindow.Add(static_cast<double>(SDL_GetPerformanceCounter() - stepStart) /
                                 static_cast<double>(SDL_GetPerformanceFrequency()),

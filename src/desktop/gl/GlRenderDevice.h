@@ -17,7 +17,9 @@
 #include "engine/render/RenderCollector.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/RenderList.h"
+#include "engine/ui/GuiLabel.h"
 #include "engine/ui/PixelImage.h"
+#include "engine/ui/UiDrawList.h"
 
 namespace Desktop {
 
@@ -49,6 +51,8 @@ public:
     bool Ready() const { return _ready; }
     const char* Name() const override { return "gles3"; }
     void RenderFrame(Engine::Runtime& runtime) override;
+    // Draws `items` over what the frame holds (no depth, no clear): an overlay such as the pause.
+    void RenderOverlay(const Engine::UiDrawList& items, glm::ivec2 screen);
 
     const FrameStats& LastFrame() const { return _stats; }
     // The frame just drawn (before it is presented), rows top-down like every other image.
@@ -68,6 +72,8 @@ private:
     void DrawMeshBatches(const DrawBatches& batches);
     void DrawParticles(const Engine::RenderList& list, float time);
     void RenderUi(Engine::Runtime& runtime, glm::ivec2 screen);
+    void DrawUi(const Engine::UiDrawList& items, const std::vector<Engine::GuiLabel>& labels,
+                glm::ivec2 screen);
     void UploadGlyphAtlas();
     static int ModeOf(const Engine::Material& material);
 

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "desktop/DriverLeakGuard.h"
+#include "desktop/PauseOverlay.h"
 #include "desktop/gl/GlRenderDevice.h"
 #include "desktop/openal/OpenAlDevice.h"
 #include "engine/Log.h"
@@ -137,6 +138,31 @@ std::string SdlPlatform::Describe() const {
                        SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "?");
 }
 
+void SdlPlatform::PresentPausedFrame(Engine::Runtime& runtime) {
+    if (_renderer == nullptr) {
+        return;
+    }
+    _renderer->RenderFrame(runtime);
+    _renderer->RenderOverlay(BuildPauseOverlay(ScreenSize()), ScreenSize());
+    Present();
+}
+
+bool SdlPlatform::IsFullscreen() const {
+    return _window != nullptr && (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void SdlPlatform::ToggleFullscreen() {
+    if (_window == nullptr || _offscreen) {
+        return;
+    }
+    const bool fullscreen = !IsFullscreen();
+    if (SDL_SetWindowFullscreen(_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Engine::LogWarning("Cannot {} fullscreen: {}", fullscreen ? "go" : "leave", SDL_GetError());
+        return;
+    }
+    RefreshScreen();
+}
+
 void SdlPlatform::RefreshScreen() {
     int pointsW = 0;
     int pointsH = 0;
@@ -197,14 +223,28 @@ void SdlPlatform::PollEvents(Engine::Runtime& runtime) {
         }
         _translator.Translate(event, actions);
     }
+    if (actions.toggleFullscreen) {
+        ToggleFullscreen();
+    }
     if (actions.cancelInput) {
         runtime.GetInput().CancelAll();
     }
-    for (const Engine::InputEvent& input : actions.input) {
-        runtime.GetInput().Push(input);
+    // The tap that ends the player's pause only resumes; it is not a tap in the game.
+    const bool resumeByTap = _pausedByPlayer && actions.pressed;
+    if (!resumeByTap) {
+        for (const Engine::InputEvent& input : actions.input) {
+            runtime.GetInput().Push(input);
+        }
+    }
+    if (actions.togglePause || resumeByTap) {
+        _pausedByPlayer = !_pausedByPlayer;
     }
     if (actions.pause) {
-        runtime.SetPaused(*actions.pause);
+        _pausedBySystem = *actions.pause;
+    }
+    // Coming back to the window does not end a pause the player asked for.
+    if (actions.pause || actions.togglePause || resumeByTap) {
+        runtime.SetPaused(_pausedByPlayer || _pausedBySystem);
     }
     auto queued = std::move(_queued);
     _queued.clear();

@@ -33,7 +33,7 @@ constexpr glm::vec4 GLASS_TEXT{0.82f, 0.95f, 1.0f, 1.0f};
 constexpr glm::vec4 GOLD_TEXT{1.0f, 0.86f, 0.42f, 1.0f};
 constexpr glm::vec4 HOME_DIM{0.01f, 0.04f, 0.09f, 0.25f};
 constexpr glm::vec4 RESULT_DIM{0.01f, 0.04f, 0.09f, 0.55f};
-constexpr glm::vec4 SWITCH_PLATE{0.05f, 0.16f, 0.27f, HomeView::SWITCH_PLATE_ON_ALPHA};
+constexpr glm::vec4 SWITCH_PLATE{0.16f, 0.36f, 0.52f, HomeView::SWITCH_PLATE_ON_ALPHA};
 constexpr float BULLET_SIZE = 96.0f;
 constexpr float BULLET_SPACING = 84.0f;
 constexpr float MARKER_SIZE = 150.0f;
@@ -49,8 +49,8 @@ constexpr float TEXT_WIDTH = 1000.0f;
 constexpr float HOME_STAGE_Y = 170.0f;
 constexpr float HOME_LOGO_Y = 470.0f;
 constexpr float HOME_SUBTITLE_Y = 650.0f;
-constexpr float HOME_PROMPT_Y = 1480.0f;
-constexpr float HOME_SWITCH_Y = 1720.0f;
+constexpr float HOME_PROMPT_Y = 1590.0f;
+constexpr float HOME_SWITCH_Y = 1780.0f;
 constexpr glm::vec2 SWITCH_SIZE{480.0f, 120.0f};
 constexpr float SWITCH_X = 265.0f;  // each switch's centre from the middle
 
@@ -276,6 +276,7 @@ IngameView* BuildIngameCanvas(Engine::Runtime& runtime, Engine::SceneObject* par
     clear->Object().SetActive(false);
     lose->Object().SetActive(false);
     playing->TargetMarker()->Object().SetActive(false);
+    playing->StageLabel()->Object().SetActive(false);
 
     auto* view = canvasObject->AddComponent<IngameView>();
     view->SetParts({atlas, home, playing, clear, clearResultEffect, lose});

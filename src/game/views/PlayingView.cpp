@@ -50,11 +50,19 @@ void PlayingView::SetStageNumber(int stageId) {
 
 void PlayingView::Show(int bulletNumber) {
     _bulletView.Get()->Show(bulletNumber);
+    ShowStageLabel(true);
 }
 
 void PlayingView::Hide() {
     Kiln::SetActiveSafe(&_targetMarker.Get()->Object(), false);
     _bulletView.Get()->Hide();
+    ShowStageLabel(false);
+}
+
+void PlayingView::ShowStageLabel(bool show) {
+    if (Engine::UiText* label = _stageLabel.Get()) {
+        Kiln::SetActiveSafe(&label->Object(), show);
+    }
 }
 
 void PlayingView::SetBulletNumber(int bulletNumber) {

@@ -49,6 +49,8 @@ public:
     Engine::UiText* StageLabel() const { return _stageLabel.Get(); }
 
 private:
+    void ShowStageLabel(bool show);
+
     Engine::Handle<Engine::Camera> _gameCamera;
     Engine::Handle<Engine::Canvas> _canvas;
     Engine::Handle<BulletView> _bulletView;
