@@ -19,7 +19,7 @@ namespace {
 
 // In the camera's frame: low and to the right of the view, close, tilted up a little toward the
 // board, so that the goal row at the bottom of the board stays in sight.
-constexpr glm::vec3 GUN_LOCAL_POSITION{0.62f, -1.32f, 3.0f};
+constexpr glm::vec3 GUN_LOCAL_POSITION{0.72f, -1.38f, 3.0f};
 constexpr glm::vec3 GUN_LOCAL_EULER{-12.0f, -6.0f, 0.0f};
 constexpr float MUZZLE_Z = 1.02f;
 

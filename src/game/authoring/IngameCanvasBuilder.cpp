@@ -34,7 +34,7 @@ constexpr glm::vec4 GOLD_TEXT{1.0f, 0.86f, 0.42f, 1.0f};
 constexpr glm::vec4 HOME_DIM{0.01f, 0.04f, 0.09f, 0.25f};
 constexpr glm::vec4 RESULT_DIM{0.01f, 0.04f, 0.09f, 0.55f};
 constexpr glm::vec4 SWITCH_PLATE{0.16f, 0.36f, 0.52f, HomeView::SWITCH_PLATE_ON_ALPHA};
-constexpr float BULLET_SIZE = 96.0f;
+constexpr float BULLET_SIZE = 84.0f;  // a slot as wide as its spacing: side by side, never over
 constexpr float BULLET_SPACING = 84.0f;
 constexpr float MARKER_SIZE = 150.0f;
 
