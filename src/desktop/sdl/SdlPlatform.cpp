@@ -229,22 +229,15 @@ void SdlPlatform::PollEvents(Engine::Runtime& runtime) {
     if (actions.cancelInput) {
         runtime.GetInput().CancelAll();
     }
+    const PauseState::Outcome pause = _pause.Take(actions);
     // The tap that ends the player's pause only resumes; it is not a tap in the game.
-    const bool resumeByTap = _pausedByPlayer && actions.pressed;
-    if (!resumeByTap) {
+    if (!pause.dropInput) {
         for (const Engine::InputEvent& input : actions.input) {
             runtime.GetInput().Push(input);
         }
     }
-    if (actions.togglePause || resumeByTap) {
-        _pausedByPlayer = !_pausedByPlayer;
-    }
-    if (actions.pause) {
-        _pausedBySystem = *actions.pause;
-    }
-    // Coming back to the window does not end a pause the player asked for.
-    if (actions.pause || actions.togglePause || resumeByTap) {
-        runtime.SetPaused(_pausedByPlayer || _pausedBySystem);
+    if (pause.changed) {
+        runtime.SetPaused(pause.paused);
     }
     auto queued = std::move(_queued);
     _queued.clear();

@@ -6,6 +6,7 @@
 
 #include <glm/glm.hpp>
 
+#include "desktop/sdl/PauseState.h"
 #include "desktop/sdl/SdlEventTranslator.h"
 #include "engine/Input.h"
 #include "engine/Platform.h"
@@ -60,7 +61,7 @@ public:
     void QueuePause(bool paused) { _queued.push_back({true, paused, {}}); }
 
     // Paused by the player (Esc), not by the window system; a tap or Esc resumes.
-    bool IsPausedByPlayer() const { return _pausedByPlayer; }
+    bool IsPausedByPlayer() const { return _pause.IsPausedByPlayer(); }
     // While the app is paused no frame runs: this draws the frame as it stood with the "Paused"
     // overlay over it, and shows it.
     void PresentPausedFrame(Engine::Runtime& runtime);
@@ -95,8 +96,7 @@ private:
     std::unique_ptr<Engine::NullAudioDevice> _silence;
     SdlEventTranslator _translator;
     std::vector<Queued> _queued;
-    bool _pausedByPlayer = false;
-    bool _pausedBySystem = false;
+    PauseState _pause;
 };
 
 }  // namespace Desktop
