@@ -1,5 +1,6 @@
 #include "game/views/CameraAspectFit.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/glm.hpp>
@@ -15,7 +16,11 @@ float CameraAspectFit::FieldOfViewFor(float referenceFieldOfView, float aspect) 
         return referenceFieldOfView;
     }
     const float halfTangent = std::tan(glm::radians(referenceFieldOfView) * 0.5f);
-    return glm::degrees(2.0f * std::atan(halfTangent * REFERENCE_ASPECT / aspect));
+    const float fieldOfView =
+        glm::degrees(2.0f * std::atan(halfTangent * REFERENCE_ASPECT / aspect));
+    // A sliver of a window would ask for nearly 180 degrees, where the projection degenerates;
+    // such a view cannot show the board anyway.
+    return std::min(fieldOfView, MAX_FIELD_OF_VIEW);
 }
 
 void CameraAspectFit::Apply() {

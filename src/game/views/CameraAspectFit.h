@@ -10,6 +10,7 @@ namespace Project {
 class CameraAspectFit : public Engine::Component {
 public:
     static constexpr float REFERENCE_ASPECT = 9.0f / 16.0f;
+    static constexpr float MAX_FIELD_OF_VIEW = 150.0f;
 
     // The authored vertical field of view, in degrees, for a screen of REFERENCE_ASPECT.
     float referenceFieldOfView = 60.0f;

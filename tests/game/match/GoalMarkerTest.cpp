@@ -163,6 +163,8 @@ TEST(CameraAspectFitTest, ATallScreenSeesAsMuchWidthAsTheReferenceAndAWideOneAsM
                  {0.3f, false},
                  {600.0f / 800.0f, true},
                  {1280.0f / 720.0f, true}};
+    // A window one pixel wide gets a wide view, never a degenerate one.
+    EXPECT_EQ(Project::CameraAspectFit::FieldOfViewFor(reference, 16.0f / 16384.0f), 150.0f);
     for (const auto& c : cases) {
         const float fov = Project::CameraAspectFit::FieldOfViewFor(reference, c.aspect);
         if (c.keepsReference) {
