@@ -26,7 +26,7 @@
 #include "game/board/IngameRule.h"
 #include "game/board/TileId.h"
 #include "game/board/TilePatternData.h"
-#include "game/views/HomeView.h"
+#include "game/match/MatchFeedback.h"
 #include "game/views/IngameView.h"
 #include "game/views/PlayingView.h"
 #include "kiln/input/TouchUtility.h"
@@ -166,7 +166,7 @@ Engine::Sequence IngameScene::Load() {
     }
     SetState(State::Home);
     _ingameView.Get()->SetHomeLayout([this] { OnClickStartPlay(); }, [this] { OnClickLogo(); });
-    BindSettingSwitches();
+    MatchFeedback::BindSettingSwitches(*_ingameView.Get());
     co_await HideLoading();
 }
 
@@ -406,7 +406,7 @@ void IngameScene::Update() {
         CheckWinOrLose();
     }
     CheckUnreachableTile();
-    PlaySplashes();
+    _feedback.PlaySplashes(_enemies, _waterHeight);
     CheckEnemyFallingFinished();
 }
 
@@ -414,62 +414,6 @@ void IngameScene::OnGUI() {
     if (_debugGUI && _state == State::Home && _tileDurabilityCandidatesIndex != -1) {
         _debugGUI->DrawLabel(0,
                              fmt::format(DURABILITY_LABEL_FORMAT, IngameRule::TileDurabilityMax()));
-    }
-}
-
-void IngameScene::BindSettingSwitches() {
-    _ingameView.Get()->GetHomeView()->InitializeSwitches(
-        [this] {
-            if (CommonData* common = PlayerSettings::Common()) {
-                PlayerSettings::ToggleSound(*common);
-            }
-            ShowSettingSwitches();
-        },
-        [this] {
-            if (CommonData* common = PlayerSettings::Common()) {
-                PlayerSettings::ToggleVibration(*common);
-            }
-            ShowSettingSwitches();
-        });
-    ShowSettingSwitches();
-}
-
-void IngameScene::ShowSettingSwitches() {
-    const CommonData* common = PlayerSettings::Common();
-    _ingameView.Get()->GetHomeView()->ShowSwitches(common == nullptr || common->isSoundOn,
-                                                   common != nullptr && common->isVibrationOn);
-}
-
-void IngameScene::RefuseShot(const char* reason) {
-    _ingameView.Get()->GetPlayingView()->SetTargetRefused(true);
-    SoundManager::Instance().PlaySe(SoundId::RefusedTap, false, 1.0f);
-    Engine::Trace& trace = GetRuntime().GetTrace();
-    if (trace.IsEnabled()) {
-        trace.Emit("refused", {{"reason", reason}});
-    }
-}
-
-void IngameScene::PlayGlassBreakSound() {
-    const std::int64_t frame = GetRuntime().GetTime().FrameCount();
-    if (frame == _glassBreakSoundFrame) {
-        return;
-    }
-    _glassBreakSoundFrame = frame;
-    SoundManager::Instance().PlaySe(SoundId::GlassBreak, false, 1.0f);
-}
-
-void IngameScene::PlaySplashes() {
-    for (const auto& handle : _enemies) {
-        Enemy* enemy = handle.Get();
-        if (enemy == nullptr || !(enemy->IsFalling() || enemy->IsFallingFinished()) ||
-            enemy->GetTransform().Position().y > _waterHeight ||
-            std::find(_splashedEnemies.begin(), _splashedEnemies.end(), handle) !=
-                _splashedEnemies.end()) {
-            continue;
-        }
-        _splashedEnemies.push_back(handle);
-        // Many going under together make one splash: the sound pool drops the repeats.
-        SoundManager::Instance().PlaySe(SoundId::Splash, false, 1.0f);
     }
 }
 
@@ -502,12 +446,16 @@ void IngameScene::OnClickLogo() {
 }
 
 void IngameScene::ShootTile(const glm::vec3& touchPosition) {
+    // Every way a tap fails to shoot is shown and heard as such.
+    const auto refuse = [this](const char* reason) {
+        MatchFeedback::RefuseShot(*_ingameView.Get(), GetRuntime().GetTrace(), reason);
+    };
     if (_reloadTimer > 0.0f) {
-        RefuseShot("reload");
+        refuse("reload");
         return;
     }
     if (_touchCoolTimer > 0.0f) {
-        RefuseShot("coolTime");
+        refuse("coolTime");
         return;
     }
     const Engine::Camera* camera = _gameCamera.Get();
@@ -517,11 +465,11 @@ void IngameScene::ShootTile(const glm::vec3& touchPosition) {
     const Engine::Ray ray = camera->ScreenPointToRay({touchPosition.x, touchPosition.y});
     const auto hit = GetRuntime().GetPhysics().Raycast(ray);
     if (!hit || hit->object == nullptr) {
-        RefuseShot("nothing");
+        refuse("nothing");
         return;
     }
     if (hit->object->Layer() == LayerDef::Water) {
-        RefuseShot("water");
+        refuse("water");
         return;
     }
     // Tile templates carry their collider on a direct child; anything else hit first (an
@@ -529,22 +477,22 @@ void IngameScene::ShootTile(const glm::vec3& touchPosition) {
     Engine::SceneObject* parent = hit->object->Parent();
     Tile* tile = parent != nullptr ? parent->GetComponent<Tile>() : nullptr;
     if (tile == nullptr) {
-        RefuseShot("notTile");
+        refuse("notTile");
         return;
     }
     if (tile->TileType() != TileType::Inside) {
-        RefuseShot("goal");
+        refuse("goal");
         return;
     }
     if (tile->TileLifeState() != TileLifeState::FloatCompleted) {
-        RefuseShot("sinking");
+        refuse("sinking");
         return;
     }
     if (tile->IsStepped()) {
-        RefuseShot("stepped");
+        refuse("stepped");
         return;
     }
-    _ingameView.Get()->GetPlayingView()->SetTargetRefused(false);
+    MatchFeedback::AcceptShot(*_ingameView.Get());
     RequestRemoveTile(touchPosition, tile->TilePoint(), [this] { OnRemovedTileByTouch(); });
 }
 
@@ -634,7 +582,7 @@ bool IngameScene::InnerRemoveTile(TilePoint tilePoint, bool checkEnemy, bool che
                             {"cause", checkDuralbility ? "shot" : "unreachable"}});
     }
     tile->PlaySink(checkDuralbility);
-    PlayGlassBreakSound();
+    _feedback.PlayGlassBreak(GetRuntime().GetTime().FrameCount());
     return true;
 }
 

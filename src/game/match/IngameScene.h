@@ -20,6 +20,7 @@
 #include "game/board/TilePattern.h"
 #include "game/board/TilePoint.h"
 #include "game/match/EnemyStartTilePoint.h"
+#include "game/match/MatchFeedback.h"
 
 namespace Engine {
 class Camera;
@@ -152,15 +153,6 @@ private:
     void SpawnEnemy(const glm::vec3& initialPosition, TilePoint initialTilePoint);
 
     // Play.
-    // The home view's sound and vibration switches, bound to the common data.
-    void BindSettingSwitches();
-    void ShowSettingSwitches();
-    // Why a tap did not shoot: the marker says so, a dull click plays, "refused" is traced.
-    void RefuseShot(const char* reason);
-    // The glass-break sound, once a frame however many tiles sink in it.
-    void PlayGlassBreakSound();
-    // A splash for every falling enemy that has just gone under the water.
-    void PlaySplashes();
     void OnClickStartPlay();
     void OnClickLogo();
     void ShootTile(const glm::vec3& touchPosition);
@@ -240,9 +232,7 @@ private:
     float _tileRecoveryCheckTimer = 0.0f;
     std::string _goalMarkerTemplate;
     float _waterHeight = 0.0f;
-    std::int64_t _glassBreakSoundFrame = -1;
-    // Enemies whose splash has played.
-    std::vector<Engine::Handle<Enemy>> _splashedEnemies;
+    MatchFeedback _feedback;
 };
 
 // Fisher-Yates from the back, drawing from the engine's shared generator (the game does not
