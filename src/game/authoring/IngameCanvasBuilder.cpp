@@ -208,7 +208,7 @@ PlayingView* BuildPlayingView(Engine::Runtime& runtime, Engine::SceneObject* can
     Engine::SceneObject* area = SafeArea(runtime, root);
     BulletView* bullets = BuildBulletView(runtime, area, atlas);
     Engine::UiText* stage =
-        Caption(runtime, area, "Stage", StageText(1), PLAYING_STAGE_Y, 54.0f, GLASS_TEXT, true);
+        Caption(runtime, area, "Stage", StageText(1), PLAYING_STAGE_Y, 54.0f, GLASS_TEXT, false);
 
     // The marker goes straight on the canvas, so that it can follow the finger anywhere.
     Engine::SceneObject* marker = runtime.CreateObject("TargetMarker", root);
