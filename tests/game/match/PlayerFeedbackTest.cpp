@@ -176,13 +176,21 @@ TEST_F(PlayerFeedbackTest, SoundOffSilencesWhatPlaysNowAndEverySoundAfter) {
     TapButton(Home().SoundButton());
     EXPECT_EQ(Sounding(), 0);
 
-    StartPlay();
+    // A whole match with the switch off: the start tap, a shot, a refused tap, the cuts that
+    // sink the start area, the win, the splashes and the continue tap, all without a sound.
     Device().ClearCalls();
+    StartPlay();
     TapTile({9, 10});
     ASSERT_EQ(CountShots(), 1);
     StepSeconds(0.5);
     TapTile(GOAL_CELL);
     StepSeconds(0.5);
+    CutLegs();
+    WaitForResult();
+    ASSERT_TRUE(StepUntil([this] {
+        return Scene().GetIngameView()->GetClearResultView()->Object().ActiveInHierarchy();
+    }));
+    TapAt(glm::vec2(Rt().ScreenSize()) * 0.5f);
     EXPECT_EQ(Played(), std::vector<std::string>{});
 }
 
