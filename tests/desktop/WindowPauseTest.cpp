@@ -14,8 +14,8 @@ using Testing::SteadyClock;
 using Testing::TraceReader;
 
 // Esc in a real window: the game pauses under its overlay, and a click resumes without being a
-// tap in the game.
-TEST(WindowPauseTest, EscPausesUnderTheOverlayAndAClickOnlyResumes) {
+// tap in the game. F11 toggles fullscreen, paused or not.
+TEST(WindowPauseTest, EscPausesUnderTheOverlayAClickOnlyResumesAndF11GoesFullscreen) {
     if (!Testing::OnPath("Xvfb") || !Testing::OnPath("xdotool")) {
         GTEST_SKIP() << "Xvfb or xdotool is not installed (the run script installs both: "
                         "./run test); this test needs them to press keys in a real window";
@@ -48,6 +48,12 @@ TEST(WindowPauseTest, EscPausesUnderTheOverlayAndAClickOnlyResumes) {
         EXPECT_FALSE(event["event"] == "state" && event["state"] == "Playing")
             << "the resuming click started play";
     }
+
+    // F11 takes the window to the whole screen and back.
+    ASSERT_TRUE(x.Xdotool(find + " windowfocus --sync %1 key F11"));
+    ASSERT_TRUE(trace.WaitFor(EventIs("fullscreen", {{"on", true}}))) << trace.LastText();
+    ASSERT_TRUE(x.Xdotool(find + " windowfocus --sync %1 key F11"));
+    ASSERT_TRUE(trace.WaitFor(EventIs("fullscreen", {{"on", false}}))) << trace.LastText();
 
     ::kill(game.Pid(), SIGTERM);
     EXPECT_EQ(game.Wait(SteadyClock::now() + Testing::WINDOW_PATIENCE), 0);

@@ -161,6 +161,11 @@ void SdlPlatform::ToggleFullscreen() {
         return;
     }
     RefreshScreen();
+    if (Engine::Runtime* runtime = Engine::Runtime::Instance()) {
+        const glm::ivec2 size = ScreenSize();
+        runtime->GetTrace().Emit("fullscreen",
+                                 {{"on", fullscreen}, {"width", size.x}, {"height", size.y}});
+    }
 }
 
 void SdlPlatform::RefreshScreen() {
