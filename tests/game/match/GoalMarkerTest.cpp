@@ -11,14 +11,21 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/FloatRect.h"
+#include "engine/ui/UiRect.h"
+#include "engine/ui/UiText.h"
 #include "game/actors/Gun.h"
 #include "game/actors/Tile.h"
 #include "game/authoring/TileTemplates.h"
 #include "game/board/IngameRule.h"
 #include "game/board/TileId.h"
 #include "game/match/MatchFixture.h"
+#include "game/views/BulletElementView.h"
+#include "game/views/BulletView.h"
 #include "game/views/CameraAspectFit.h"
+#include "game/views/IngameView.h"
+#include "game/views/PlayingView.h"
 
 using Project::IngameRule;
 
@@ -106,7 +113,7 @@ TEST_F(GoalMarkerTest, EveryGoalCellOfBothBoardsCarriesAMarkThatNoTapCanHit) {
     }
 }
 
-TEST_F(GoalMarkerTest, TheGoalRowAndTheWholeBoardShowUncoveredByTheGunOnEveryScreen) {
+TEST_F(GoalMarkerTest, TheGoalRowAndTheWholeBoardShowUncoveredByTheGunOrTheHudOnEveryScreen) {
     const glm::ivec2 sizes[] = {{720, 1280}, {1080, 2400}, {600, 800}, {1280, 720}, {780, 500}};
     for (int stageId : {1, 2}) {
         for (const glm::ivec2 size : sizes) {
@@ -115,7 +122,25 @@ TEST_F(GoalMarkerTest, TheGoalRowAndTheWholeBoardShowUncoveredByTheGunOnEveryScr
             RestartRuntime();
             OpenMatch(stageId);
             const Engine::Camera* camera = Scene().GameCamera();
-            const std::vector<Engine::FloatRect> gun = GunOnScreen();
+            std::vector<Engine::FloatRect> gun = GunOnScreen();
+            // The head-up display (the bullets, the stage) must not hide the board either.
+            StartPlay();
+            std::vector<Engine::FloatRect> hud;
+            Project::PlayingView* playing = Scene().GetIngameView()->GetPlayingView();
+            Project::BulletView* bullets = playing->GetBulletView();
+            for (std::size_t i = 0; i < bullets->BulletElementCount(); ++i) {
+                hud.push_back(bullets->BulletElement(i)
+                                  ->Object()
+                                  .GetComponent<Engine::UiRect>()
+                                  ->ScreenRect());
+            }
+            const Engine::UiText* stage = playing->StageLabel();
+            const glm::vec2 centre =
+                stage->Object().GetComponent<Engine::UiRect>()->ScreenRect().Center();
+            const glm::vec2 extent =
+                stage->EstimateSize() * stage->GetUiRect()->GetCanvas()->ScaleFactor();
+            hud.push_back(
+                {centre.x - extent.x * 0.5f, centre.y - extent.y * 0.5f, extent.x, extent.y});
             auto check = [&](const glm::vec3& world, const std::string& what) {
                 const glm::vec3 p = camera->WorldToScreenPoint(world);
                 EXPECT_GT(p.z, 0.0f) << what;
@@ -125,6 +150,9 @@ TEST_F(GoalMarkerTest, TheGoalRowAndTheWholeBoardShowUncoveredByTheGunOnEveryScr
                 EXPECT_LT(p.y, static_cast<float>(size.y)) << what;
                 for (const Engine::FloatRect& part : gun) {
                     EXPECT_FALSE(part.Contains(glm::vec2(p))) << what << " is behind the gun";
+                }
+                for (const Engine::FloatRect& element : hud) {
+                    EXPECT_FALSE(element.Contains(glm::vec2(p))) << what << " is under the HUD";
                 }
             };
             // Every corner of every goal cell's mark.
