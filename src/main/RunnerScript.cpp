@@ -61,6 +61,7 @@ const std::map<std::string, CommandShape>& Shapes() {
         {"up", {ScriptCommand::Kind::Up, "up X Y [FINGER]"}},
         {"tap", {ScriptCommand::Kind::Tap, "tap X Y"}},
         {"tap-tile", {ScriptCommand::Kind::TapTile, "tap-tile X Y"}},
+        {"tap-button", {ScriptCommand::Kind::TapButton, "tap-button NAME"}},
         {"pause", {ScriptCommand::Kind::Pause, "pause"}},
         {"resume", {ScriptCommand::Kind::Resume, "resume"}},
         {"quit", {ScriptCommand::Kind::Quit, "quit"}},
@@ -135,6 +136,13 @@ std::optional<std::string> ParseArguments(const std::vector<std::string>& words,
             if (!ParseInt(words[1], command.tileX) || !ParseInt(words[2], command.tileY)) {
                 return "not a tile point: '" + words[1] + " " + words[2] + "'";
             }
+            return std::nullopt;
+        case ScriptCommand::Kind::TapButton:
+            // Which names exist is the UI's business, known only when the line runs.
+            if (arguments != 1) {
+                return wrongCount();
+            }
+            command.eventName = words[1];
             return std::nullopt;
         case ScriptCommand::Kind::Screenshot: {
             if (arguments != 1) {

@@ -214,8 +214,9 @@ TEST_F(GameTextTest, EveryTextOfTheGameIsBakedAtItsSizeOnScreen) {
                     << static_cast<char>(c);
             }
         }
-        // Title, subtitle and prompt of home, clear and lose, and the loading label.
-        EXPECT_EQ(texts, 10) << screen.x;
+        // Title, subtitle, prompt and stage of home, clear and lose, the two switches of home,
+        // and the loading label.
+        EXPECT_EQ(texts, 15) << screen.x;
     }
 }
 

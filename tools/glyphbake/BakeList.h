@@ -33,10 +33,16 @@ inline std::vector<FaceToBake> FacesToBake() {
     const std::u32string prompts =
         U"Tap to start"
         U"Tap to continue"
-        U"Loading";
+        U"Loading"
+        U"Stage 0123456789";  // the stage on home, in play and on the results
+    const std::u32string switches =
+        U"Sound: On Off"
+        U"Vibration: On Off";
+    const std::u32string pauseHint = U"Tap or press Esc to resume";
     const std::u32string titles =
         U"Stage clear"
-        U"Too late";
+        U"Too late"
+        U"Paused";
     const std::u32string logo = U"Glassfall";
     const std::u32string homeSubtitle = U"Sink the floor. Trap them all.";
     const std::u32string resultSubtitles =
@@ -48,7 +54,7 @@ inline std::vector<FaceToBake> FacesToBake() {
          "DejaVuSans.ttf",
          {{36, U""},  // the home subtitle at 720x1280
           {37, resultSubtitles},
-          {54, homeSubtitle},
+          {54, homeSubtitle + switches + pauseHint},
           {56, resultSubtitles},
           {60, debugLabels}}},
         {"bold",

@@ -448,8 +448,18 @@ void GlRenderDevice::UploadGlyphAtlas() {
 }
 
 void GlRenderDevice::RenderUi(Engine::Runtime& runtime, glm::ivec2 screen) {
-    const Engine::UiDrawList items = Engine::CollectUiDrawList(runtime);
-    const auto& labels = runtime.GetGui().Labels();
+    DrawUi(Engine::CollectUiDrawList(runtime), runtime.GetGui().Labels(), screen);
+}
+
+void GlRenderDevice::RenderOverlay(const Engine::UiDrawList& items, glm::ivec2 screen) {
+    if (!_ready || screen.x <= 0 || screen.y <= 0) {
+        return;
+    }
+    DrawUi(items, {}, screen);
+}
+
+void GlRenderDevice::DrawUi(const Engine::UiDrawList& items,
+                            const std::vector<Engine::GuiLabel>& labels, glm::ivec2 screen) {
     _ui->Clear();
     for (const Engine::UiDrawItem& item : items.items) {
         _ui->Add(item);

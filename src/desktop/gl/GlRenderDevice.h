@@ -18,7 +18,9 @@
 #include "engine/render/RenderCollector.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/RenderList.h"
+#include "engine/ui/GuiLabel.h"
 #include "engine/ui/PixelImage.h"
+#include "engine/ui/UiDrawList.h"
 
 namespace Desktop {
 
@@ -50,6 +52,8 @@ public:
     bool Ready() const { return _ready; }
     const char* Name() const override { return "gles3"; }
     void RenderFrame(Engine::Runtime& runtime) override;
+    // Draws `items` over what the frame holds (no depth, no clear): an overlay such as the pause.
+    void RenderOverlay(const Engine::UiDrawList& items, glm::ivec2 screen);
 
     const FrameStats& LastFrame() const { return _stats; }
     // The draw states the warm-up drew (on the second frame, the first one being shown as soon as
@@ -77,6 +81,8 @@ private:
     void DrawParticles(const Engine::RenderList& list, float time);
     void RenderUi(Engine::Runtime& runtime, glm::ivec2 screen);
     void BeginUi(glm::ivec2 screen);
+    void DrawUi(const Engine::UiDrawList& items, const std::vector<Engine::GuiLabel>& labels,
+                glm::ivec2 screen);
     void UploadGlyphAtlas();
     void ApplyPassState(GlDrawState::Pass pass);
     void NoteDraw(const GlDrawState& state);
