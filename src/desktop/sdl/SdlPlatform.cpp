@@ -238,14 +238,20 @@ void SdlPlatform::PollEvents(Engine::Runtime& runtime) {
         runtime.GetInput().CancelAll();
     }
     const PauseState::Outcome pause = _pause.Take(actions);
+    // A paused runtime drops input, and this frame's events come as one batch: coming back goes
+    // first, so the click that brings the window back into focus reaches the game, and going
+    // away goes last, after what was touched before it.
+    if (pause.changed && !pause.paused) {
+        runtime.SetPaused(false);
+    }
     // The tap that ends the player's pause only resumes; it is not a tap in the game.
     if (!pause.dropInput) {
         for (const Engine::InputEvent& input : actions.input) {
             runtime.GetInput().Push(input);
         }
     }
-    if (pause.changed) {
-        runtime.SetPaused(pause.paused);
+    if (pause.changed && pause.paused) {
+        runtime.SetPaused(true);
     }
     auto queued = std::move(_queued);
     _queued.clear();
