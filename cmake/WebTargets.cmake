@@ -21,24 +21,26 @@ target_include_directories(glassfall_web PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/src)
 target_link_libraries(glassfall_web PUBLIC glassfall_gl glassfall_engine)
 glassfall_warnings(glassfall_web)
 
-# The page's text needs only the characters the game shows: the fonts are cut down to Latin-1 and
-# common punctuation at build time (fonttools), a twentieth of their size.
+# The glyph atlas is baked as for the desktop, by the same tool, here run under node.
 set(GLASSFALL_FONT_DIR /usr/share/fonts/truetype/dejavu CACHE PATH "Folder of the DejaVu fonts")
-set(GLASSFALL_PYTHON /usr/bin/python3 CACHE FILEPATH "The Python that has fontTools")
-set(font_outputs)
-foreach(font DejaVuSans.ttf DejaVuSans-Bold.ttf)
-    add_custom_command(
-        OUTPUT ${GLASSFALL_ASSETS_OUT}/Fonts/${font}
-        COMMAND ${CMAKE_COMMAND} -E make_directory ${GLASSFALL_ASSETS_OUT}/Fonts
-        COMMAND ${GLASSFALL_PYTHON} -m fontTools.subset ${GLASSFALL_FONT_DIR}/${font}
-            --unicodes=U+0020-007E,U+00A0-00FF,U+2010-2027,U+2030-203A,U+20AC,U+2122
-            --layout-features=kern --no-hinting --desubroutinize
-            --output-file=${GLASSFALL_ASSETS_OUT}/Fonts/${font}
-        DEPENDS ${GLASSFALL_FONT_DIR}/${font}
-        COMMENT "Cutting the font ${font} down to the game's characters")
-    list(APPEND font_outputs ${GLASSFALL_ASSETS_OUT}/Fonts/${font})
+set(GLASSFALL_FONTS ${GLASSFALL_FONT_DIR}/DejaVuSans.ttf ${GLASSFALL_FONT_DIR}/DejaVuSans-Bold.ttf)
+set(GLASSFALL_GLYPH_ATLAS ${GLASSFALL_ASSETS_OUT}/Fonts/GlyphAtlas.bin)
+file(GLOB glyphbake_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tools/glyphbake/*.cpp)
+add_executable(glassfall_glyphbake ${glyphbake_sources})
+target_link_libraries(glassfall_glyphbake PRIVATE glassfall_engine)
+glassfall_warnings(glassfall_glyphbake)
+glassfall_node_program(glassfall_glyphbake)
+foreach(font ${GLASSFALL_FONTS})
+    if(NOT EXISTS ${font})
+        message(FATAL_ERROR "${font} is missing (Debian: fonts-dejavu-core): the page draws no text without it")
+    endif()
 endforeach()
-add_custom_target(glassfall_fonts ALL DEPENDS ${font_outputs})
+add_custom_command(
+    OUTPUT ${GLASSFALL_GLYPH_ATLAS}
+    COMMAND glassfall_glyphbake ${GLASSFALL_FONT_DIR} ${GLASSFALL_GLYPH_ATLAS}
+    DEPENDS glassfall_glyphbake ${GLASSFALL_FONTS}
+    COMMENT "Baking the glyph atlas")
+add_custom_target(glassfall_fonts ALL DEPENDS ${GLASSFALL_GLYPH_ATLAS})
 add_dependencies(glassfall_assets glassfall_fonts)
 
 # The page. The assets travel in one preloaded package mounted at /assets; saves live in an

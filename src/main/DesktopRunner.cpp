@@ -6,6 +6,7 @@
 #include <iostream>
 #include <limits>
 
+#include "desktop/PauseOverlay.h"
 #include "desktop/gl/GlRenderDevice.h"
 #include "desktop/image/PngFile.h"
 #include "desktop/sdl/SdlPlatform.h"
@@ -156,6 +157,7 @@ int RunDesktop(const RunnerOptions& options, const RunnerScript* script, std::os
     const bool frameStats = IsSet("GLASSFALL_FRAME_STATS");
     FrameStatsWindow frameWindow;
     FrameClock clock;
+    bool overlayShown = false;
     for (;;) {
         const bool paused = runtime.GetApplication().IsPaused();
         if (paused && !capture) {
@@ -170,6 +172,17 @@ int RunDesktop(const RunnerOptions& options, const RunnerScript* script, std::os
         const Uint64 stepStart = SDL_GetPerformanceCounter();
         if (!loop.Frame(capture || first ? options.dt : lap)) {
             break;
+        }
+        if (!capture && runtime.GetApplication().IsPaused()) {
+            // No frame runs while paused; the window keeps the frame it froze on, and says so.
+            platform->PresentPausedFrame(runtime);
+            if (!overlayShown) {
+                overlayShown = true;
+                trace.Emit("overlay", {{"text", Desktop::PAUSED_TEXT},
+                                       {"drawCalls", sdl.Renderer().LastFrame().drawCalls}});
+            }
+        } else {
+            overlayShown = false;
         }
         if (frameStats && !runtime.GetApplication().IsPaused()) {
             frameWindow.Add(static_cast<double>(SDL_GetPerformanceCounter() - stepStart) /

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <sstream>
 
@@ -24,10 +25,13 @@ std::vector<std::string> SplitWords(const std::string& line) {
     return words;
 }
 
-bool ParseDouble(const std::string& text, double& value) {
+// Screen points and seconds end up in floats, so a number past the float range is refused
+// here: converted, it would be infinite (or, for a double out of range, undefined).
+bool ParseNumber(const std::string& text, double& value) {
     const char* end = text.data() + text.size();
     auto [ptr, ec] = Engine::FloatChars::FromChars(text.data(), end, value);
-    return ec == std::errc() && ptr == end && std::isfinite(value);
+    return ec == std::errc() && ptr == end && std::isfinite(value) &&
+           std::abs(value) <= static_cast<double>(std::numeric_limits<float>::max());
 }
 
 bool ParseInt(const std::string& text, int& value) {
@@ -58,6 +62,7 @@ const std::map<std::string, CommandShape>& Shapes() {
         {"up", {ScriptCommand::Kind::Up, "up X Y [FINGER]"}},
         {"tap", {ScriptCommand::Kind::Tap, "tap X Y"}},
         {"tap-tile", {ScriptCommand::Kind::TapTile, "tap-tile X Y"}},
+        {"tap-button", {ScriptCommand::Kind::TapButton, "tap-button NAME"}},
         {"pause", {ScriptCommand::Kind::Pause, "pause"}},
         {"resume", {ScriptCommand::Kind::Resume, "resume"}},
         {"quit", {ScriptCommand::Kind::Quit, "quit"}},
@@ -84,7 +89,7 @@ std::optional<std::string> ParseArguments(const std::vector<std::string>& words,
             if (arguments != 1) {
                 return wrongCount();
             }
-            if (!ParseDouble(words[1], command.seconds) || command.seconds < 0.0) {
+            if (!ParseNumber(words[1], command.seconds) || command.seconds < 0.0) {
                 return "not a number of seconds: '" + words[1] + "'";
             }
             return std::nullopt;
@@ -114,7 +119,7 @@ std::optional<std::string> ParseArguments(const std::vector<std::string>& words,
             }
             double x = 0.0;
             double y = 0.0;
-            if (!ParseDouble(words[1], x) || !ParseDouble(words[2], y)) {
+            if (!ParseNumber(words[1], x) || !ParseNumber(words[2], y)) {
                 return "not a screen point: '" + words[1] + " " + words[2] + "'";
             }
             command.x = static_cast<float>(x);
@@ -132,6 +137,13 @@ std::optional<std::string> ParseArguments(const std::vector<std::string>& words,
             if (!ParseInt(words[1], command.tileX) || !ParseInt(words[2], command.tileY)) {
                 return "not a tile point: '" + words[1] + " " + words[2] + "'";
             }
+            return std::nullopt;
+        case ScriptCommand::Kind::TapButton:
+            // Which names exist is the UI's business, known only when the line runs.
+            if (arguments != 1) {
+                return wrongCount();
+            }
+            command.eventName = words[1];
             return std::nullopt;
         case ScriptCommand::Kind::Screenshot: {
             if (arguments != 1) {

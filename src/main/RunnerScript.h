@@ -22,6 +22,7 @@ struct ScriptCommand {
         Up,
         Tap,
         TapTile,
+        TapButton,  // a tap at the centre of a named button of the match's UI
         Pause,
         Resume,
         Quit,
@@ -36,7 +37,7 @@ struct ScriptCommand {
     int finger = 0;  // down, move, up: which finger
     int tileX = 0;   // tap-tile: the board cell
     int tileY = 0;
-    std::string eventName;                                         // also the screenshot's name
+    std::string eventName;  // also the screenshot's name and the button's
     std::vector<std::pair<std::string, std::string>> eventFields;  // key=value to match
 };
 

@@ -6,8 +6,11 @@
 #include "engine/SceneObject.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/UiButton.h"
+#include "engine/ui/UiRect.h"
 #include "game/board/IngameRule.h"
 #include "game/match/IngameScene.h"
+#include "game/views/IngameView.h"
 #include "kiln/scenemanagement/SceneManager.h"
 
 namespace Glassfall {
@@ -97,6 +100,34 @@ std::optional<glm::vec2> ScriptPlayer::TileScreenPoint(const ScriptCommand& comm
     return glm::vec2(screen.x, screen.y);
 }
 
+std::optional<glm::vec2> ScriptPlayer::ButtonScreenPoint(const ScriptCommand& command) const {
+    Kiln::SceneManagement::SceneManager* manager =
+        Kiln::SceneManagement::SceneManager::BaseInstance();
+    auto* match = manager != nullptr
+                      ? dynamic_cast<Project::IngameScene*>(manager->CurrentPrimaryScene())
+                      : nullptr;
+    const Project::IngameView* view = match != nullptr ? match->GetIngameView() : nullptr;
+    if (view == nullptr) {
+        Engine::LogError("Script line {}: tap-button {} needs a match, and none is loaded",
+                         command.line, command.eventName);
+        return std::nullopt;
+    }
+    const Engine::UiButton* button = view->ButtonNamed(command.eventName);
+    if (button == nullptr) {
+        Engine::LogError(
+            "Script line {}: there is no button '{}' (start, sound, vibration, continue)",
+            command.line, command.eventName);
+        return std::nullopt;
+    }
+    const auto* rect = button->Object().GetComponent<Engine::UiRect>();
+    if (!button->IsInteractable() || rect == nullptr) {
+        Engine::LogError("Script line {}: the button '{}' does not show now", command.line,
+                         command.eventName);
+        return std::nullopt;
+    }
+    return rect->ScreenRect().Center();
+}
+
 void ScriptPlayer::EndBlock() {
     _block = Block::None;
     _blocking = nullptr;
@@ -123,7 +154,7 @@ ScriptPlayer::Status ScriptPlayer::Advance() {
         const ScriptCommand& command = _script.Commands()[_next];
         const bool isInput = command.kind == Kind::Down || command.kind == Kind::Move ||
                              command.kind == Kind::Up || command.kind == Kind::Tap ||
-                             command.kind == Kind::TapTile;
+                             command.kind == Kind::TapTile || command.kind == Kind::TapButton;
         if (isInput && (_pendingTapUp || _tapUpQueued)) {
             // The last tap's finger is still down, or lifts in the coming frame: touch again
             // once it is up.
@@ -167,6 +198,14 @@ ScriptPlayer::Status ScriptPlayer::Advance() {
             case Kind::TapTile:
                 // Aimed when the line runs, through the camera as it stands then.
                 if (const auto point = TileScreenPoint(command)) {
+                    StartTap(*point);
+                } else {
+                    _runtime.GetApplication().Quit(SCRIPT_FAILURE_EXIT_CODE);
+                    _block = Block::Failed;
+                }
+                break;
+            case Kind::TapButton:
+                if (const auto point = ButtonScreenPoint(command)) {
                     StartTap(*point);
                 } else {
                     _runtime.GetApplication().Quit(SCRIPT_FAILURE_EXIT_CODE);

@@ -57,6 +57,9 @@ private:
     // The screen point of a board cell's centre through the match's game camera; none (with
     // the reason logged) when no match is loaded or the cell is behind the camera.
     std::optional<glm::vec2> TileScreenPoint(const ScriptCommand& command) const;
+    // The centre of a named button of the match's UI; none (with the reason logged) when no
+    // match is loaded, the name is unknown or the button does not show.
+    std::optional<glm::vec2> ButtonScreenPoint(const ScriptCommand& command) const;
 
     const RunnerScript& _script;
     Engine::Runtime& _runtime;

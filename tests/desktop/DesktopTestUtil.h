@@ -6,18 +6,22 @@
 
 #include <glm/glm.hpp>
 
-#include "desktop/text/FontFace.h"
+#include "desktop/text/GlyphAtlas.h"
 #include "engine/ui/PixelImage.h"
 
 namespace Testing {
 
-// The assets folder the build made beside the program (fonts included).
+// The assets folder the build made beside the program (the glyph atlas included).
 inline std::filesystem::path BuiltAssets() {
     return std::filesystem::path(GLASSFALL_BINARY).parent_path() / "assets";
 }
 
-inline std::unique_ptr<Desktop::FontFace> LoadBuiltFont(const char* name = "DejaVuSans.ttf") {
-    return Desktop::FontFace::Load(BuiltAssets() / "Fonts" / name);
+inline std::filesystem::path BuiltGlyphAtlas() {
+    return BuiltAssets() / Desktop::GlyphAtlas::ASSET_PATH;
+}
+
+inline std::unique_ptr<Desktop::GlyphAtlas> LoadBuiltAtlas() {
+    return Desktop::GlyphAtlas::Load(BuiltGlyphAtlas());
 }
 
 inline glm::ivec3 PixelAt(const Engine::PixelImage& image, int x, int y) {

@@ -1,3 +1,6 @@
+#include <fstream>
+#include <iterator>
+
 #include <gtest/gtest.h>
 
 #include "desktop/DesktopTestUtil.h"
@@ -12,6 +15,8 @@
 #include "engine/render/MeshFactory.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/text/GlyphAtlasReader.h"
+#include "engine/text/GlyphAtlasWriter.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Gui.h"
 #include "engine/ui/UiImage.h"
@@ -37,7 +42,7 @@ protected:
 class OffscreenRenderTest : public ::testing::Test {
 protected:
     void SetUp() override { Start(false); }
-    void Start(bool desktopGl) {
+    void Start(bool desktopGl, const std::filesystem::path& assets = Testing::BuiltAssets()) {
         _runtime.reset();
         _platform.reset();
         Desktop::SdlPlatformOptions options;
@@ -51,7 +56,7 @@ protected:
         ASSERT_NE(_platform, nullptr) << error;
         Engine::RuntimeOptions runtimeOptions;
         runtimeOptions.dataPath = _temp.Path() / "data";
-        runtimeOptions.assetsPath = Testing::BuiltAssets();
+        runtimeOptions.assetsPath = assets;
         runtimeOptions.seed = 7;
         runtimeOptions.echoLogToStderr = std::getenv("GLASSFALL_QUIET_LOG") == nullptr;
         _runtime = std::make_unique<Engine::Runtime>(*_platform, runtimeOptions);
@@ -230,4 +235,66 @@ void OffscreenRenderTest::DrawUiOverCrate() {
     }
     EXPECT_GT(yellow, 20);
     EXPECT_EQ(Stats().uiBatches, 1) << "plain quads and text share one draw";
+}
+
+TEST_F(OffscreenRenderTest, TextOfAFaceTheAtlasLacksIsDrawnInTheOtherAndWithNeitherNone) {
+    std::ifstream in(Testing::BuiltGlyphAtlas(), std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
+    const auto built = Engine::GlyphAtlasReader::Read(bytes);
+    ASSERT_TRUE(built.atlas.has_value()) << built.error;
+    struct Case {
+        const char* dropped;  // the face left out; "both" renames them both away
+        bool bold;            // the face the text asks for
+        bool inked;
+        Engine::LogLevel level;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"bold", true, true, Engine::LogLevel::Warning,
+         "no 'bold' face; that text is drawn regular"},
+        {"regular", false, true, Engine::LogLevel::Warning,
+         "no 'regular' face; that text is drawn bold"},
+        {"both", false, false, Engine::LogLevel::Error, "no text is drawn"},
+    };
+    for (const Case& c : cases) {
+        // The built atlas less one face, in an assets folder of its own.
+        Engine::GlyphAtlasData atlas = *built.atlas;
+        std::erase_if(atlas.faces, [&](const auto& face) { return face.name == c.dropped; });
+        if (std::string(c.dropped) == "both") {
+            atlas.faces[0].name = "italic";
+            atlas.faces[1].name = "condensed";
+        }
+        std::string error;
+        const auto written = Engine::GlyphAtlasWriter::Write(atlas, error);
+        ASSERT_TRUE(written.has_value()) << error;
+        const std::filesystem::path assets = _temp.Path() / c.dropped;
+        std::filesystem::create_directories(assets / "Fonts");
+        std::ofstream(assets / Desktop::GlyphAtlas::ASSET_PATH, std::ios::binary)
+            .write(reinterpret_cast<const char*>(written->data()),
+                   static_cast<std::streamsize>(written->size()));
+        Start(false, assets);
+        Engine::LogCapture log;
+        Engine::SceneObject* canvasObject = _runtime->CreateObject("Canvas");
+        canvasObject->AddComponent<Engine::Canvas>()->referenceResolution = {360.0f, 640.0f};
+        Engine::SceneObject* title = _runtime->CreateObject("Title", canvasObject);
+        auto* rect = title->AddComponent<Engine::UiRect>();
+        rect->SetAnchor({0.5f, 0.0f});
+        rect->pivot = {0.5f, 0.0f};
+        rect->sizeDelta = {360.0f, 80.0f};
+        auto* text = title->AddComponent<Engine::UiText>();
+        text->text = "GLASS";
+        text->fontSize = 60.0f;
+        text->bold = c.bold;
+        text->color = {1.0f, 1.0f, 0.0f, 1.0f};
+        text->alignment = Engine::TextAlignment::MiddleCenter;
+        const Engine::PixelImage image = Frame();
+        int yellow = 0;
+        for (int x = 60; x < 300; ++x) {
+            const glm::ivec3 p = Testing::PixelAt(image, x, 40);
+            yellow += (p.r > 200 && p.g > 200 && p.b < 80) ? 1 : 0;
+        }
+        EXPECT_EQ(yellow > 20, c.inked) << c.dropped << ": " << yellow;
+        EXPECT_TRUE(log.Contains(c.level, c.logged)) << c.dropped;
+    }
 }

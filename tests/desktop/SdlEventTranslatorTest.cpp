@@ -204,3 +204,53 @@ TEST(SdlEventTranslatorTest, WindowEventsPauseResumeAndQuit) {
     translator.Translate(quit, out);
     EXPECT_TRUE(out.quit);
 }
+
+namespace {
+
+SDL_Event Key(SDL_Keycode key, Uint8 repeat = 0) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.sym = key;
+    event.key.repeat = repeat;
+    return event;
+}
+
+}  // namespace
+
+TEST(SdlEventTranslatorTest, EscAsksForThePauseAndF11ForFullscreenOncePerPress) {
+    SdlEventTranslator translator;
+    const struct {
+        std::vector<SDL_Event> events;
+        bool togglePause;
+        bool toggleFullscreen;
+    } cases[] = {
+        {{Key(SDLK_ESCAPE)}, true, false},
+        {{Key(SDLK_F11)}, false, true},
+        {{Key(SDLK_ESCAPE), Key(SDLK_ESCAPE, 1), Key(SDLK_ESCAPE, 1)}, true, false},  // held
+        {{Key(SDLK_ESCAPE), Key(SDLK_ESCAPE)}, false, false},  // two presses in one frame
+        {{Key(SDLK_SPACE), Key(SDLK_a)}, false, false},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SdlEventTranslator::Actions actions;
+        for (const SDL_Event& event : cases[i].events) {
+            translator.Translate(event, actions);
+        }
+        EXPECT_EQ(actions.togglePause, cases[i].togglePause) << i;
+        EXPECT_EQ(actions.toggleFullscreen, cases[i].toggleFullscreen) << i;
+        EXPECT_TRUE(actions.input.empty()) << i;
+    }
+}
+
+TEST(SdlEventTranslatorTest, APressOfAFingerOrAButtonIsNotedForTheResume) {
+    SdlEventTranslator translator;
+    translator.SetScreen({1.0f, 1.0f}, {720, 1280});
+    SdlEventTranslator::Actions actions;
+    translator.Translate(MouseMotion(5, 5), actions);
+    translator.Translate(MouseButton(false, 5, 5), actions);
+    EXPECT_FALSE(actions.pressed);
+    translator.Translate(MouseButton(true, 5, 5, 0, SDL_BUTTON_RIGHT), actions);
+    EXPECT_TRUE(actions.pressed);
+    SdlEventTranslator::Actions touch;
+    translator.Translate(Finger(SDL_FINGERDOWN, 3, 0.5f, 0.5f), touch);
+    EXPECT_TRUE(touch.pressed);
+}

@@ -3,9 +3,9 @@
 #include "desktop/DesktopTestUtil.h"
 #include "desktop/text/GlyphAtlas.h"
 #include "desktop/text/TextLayout.h"
-#include "engine/Log.h"
-#include "engine/RuntimeFixture.h"
+#include "engine/text/SmallGlyphAtlas.h"
 
+using Desktop::FontFace;
 using Desktop::GlyphAtlas;
 using Desktop::GlyphQuad;
 using Desktop::TextLayout;
@@ -14,10 +14,13 @@ using Engine::TextAlignment;
 class TextLayoutTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        _font = Testing::LoadBuiltFont();
-        ASSERT_NE(_font, nullptr) << "the build copies the DejaVu fonts into its assets";
+        _atlas = Testing::LoadBuiltAtlas();
+        ASSERT_NE(_atlas, nullptr) << "the build bakes the glyph atlas into its assets";
+        _font = _atlas->Face(GlyphAtlas::REGULAR_FACE);
+        ASSERT_NE(_font, nullptr);
     }
-    std::unique_ptr<Desktop::FontFace> _font;
+    std::unique_ptr<GlyphAtlas> _atlas;
+    const FontFace* _font = nullptr;
 };
 
 TEST_F(TextLayoutTest, Utf8DecodesAndBadBytesBecomeReplacementCharacters) {
@@ -46,7 +49,6 @@ TEST_F(TextLayoutTest, WordsWrapAtSpacesAndNewlinesAlwaysBreak) {
 }
 
 TEST_F(TextLayoutTest, AlignmentPlacesTheBlockInsideItsRectangle) {
-    GlyphAtlas atlas(512);
     const Engine::FloatRect rect{100.0f, 200.0f, 400.0f, 300.0f};
     struct Case {
         TextAlignment alignment;
@@ -60,7 +62,7 @@ TEST_F(TextLayoutTest, AlignmentPlacesTheBlockInsideItsRectangle) {
     const float height = _font->LineHeight(size);
     for (const Case& c : cases) {
         std::vector<GlyphQuad> quads;
-        ASSERT_TRUE(TextLayout::Layout(*_font, atlas, "Hi", size, rect, c.alignment, true, quads));
+        TextLayout::Layout(*_font, "Hi", size, rect, c.alignment, true, quads);
         ASSERT_EQ(quads.size(), 2u);
         glm::vec2 min(1e9f);
         glm::vec2 max(-1e9f);
@@ -78,25 +80,41 @@ TEST_F(TextLayoutTest, AlignmentPlacesTheBlockInsideItsRectangle) {
     }
 }
 
-TEST_F(TextLayoutTest, AFullAtlasIsWipedAndTheLayoutAsksToBeRedone) {
-    GlyphAtlas atlas(64);
+TEST(BakedGlyphTest, EachGlyphComesFromTheNearestSizeThatHasIt) {
+    const std::vector<std::uint8_t> bytes = Testing::SmallAtlasBytes();
+    const auto atlas = GlyphAtlas::FromBytes("small", bytes);
+    ASSERT_NE(atlas, nullptr);
+    const FontFace& face = *atlas->Face("regular");
+    const int a = face.GlyphIndex(U'A');
+    const int b = face.GlyphIndex(U'B');
+    const int c = face.GlyphIndex(U'C');
+    EXPECT_EQ(face.GlyphIndex(U'Z'), 0) << "not baked: the missing glyph";
+    // 'A' is baked at 10 and 40 px: 19 is nearer 10 (x1.9) than 40 (x2.1), 21 nearer 40.
+    EXPECT_EQ(face.Find(a, 19.0f)->pixelSize, 10);
+    EXPECT_EQ(face.Find(a, 21.0f)->pixelSize, 40);
+    EXPECT_EQ(face.Find(a, 200.0f)->pixelSize, 40);
+    // 'B' only at 10 px, whatever the size asked for; 'C' at none.
+    EXPECT_EQ(face.Find(b, 40.0f)->pixelSize, 10);
+    EXPECT_FALSE(face.Find(c, 10.0f).has_value());
+    const auto glyph = face.Find(a, 40.0f);
+    EXPECT_EQ(glyph->uv.x, 0.5f);  // texel 8 of 16
+    EXPECT_EQ(glyph->uv.width, 0.5f);
+    EXPECT_EQ(glyph->uv.height, 1.0f);
+    EXPECT_EQ(glyph->offset, glm::vec2(2.0f, -8.0f));
+
+    // Laid out at 20 px: 'A' from 40 px halved, 'B' from 10 px doubled, kerned by -50 units;
+    // 'C' keeps its room but draws nothing.
     std::vector<GlyphQuad> quads;
-    // Big glyphs overflow a tiny atlas: the layout reports it instead of drawing stale glyphs.
-    EXPECT_FALSE(TextLayout::Layout(*_font, atlas, "WMQBOKXZ", 60.0f, {0, 0, 1000, 100},
-                                    TextAlignment::UpperLeft, false, quads));
-    EXPECT_EQ(atlas.Generation(), 1u);
-    quads.clear();
-    EXPECT_TRUE(TextLayout::Layout(*_font, atlas, "W", 20.0f, {0, 0, 1000, 100},
-                                   TextAlignment::UpperLeft, false, quads));
-    EXPECT_EQ(quads.size(), 1u);
-}
-
-class FontFaceTest : public Testing::RuntimeTest {};
-
-TEST_F(FontFaceTest, ADamagedFontFileIsRefusedWithAWarning) {
-    Engine::LogCapture log;
-    EXPECT_EQ(Desktop::FontFace::FromBytes("junk.ttf", {1, 2, 3}), nullptr);
-    EXPECT_EQ(Desktop::FontFace::FromBytes("zeros.ttf", std::vector<std::uint8_t>(64, 0)), nullptr);
-    EXPECT_EQ(Desktop::FontFace::Load("/no/such/font.ttf"), nullptr);
-    EXPECT_EQ(log.Lines().size(), 3u);
+    TextLayout::Layout(face, "ABCA", 20.0f, {0.0f, 0.0f, 500.0f, 100.0f}, TextAlignment::UpperLeft,
+                       false, quads);
+    ASSERT_EQ(quads.size(), 3u);
+    EXPECT_EQ(quads[0].screen.width, 4.0f);
+    EXPECT_EQ(quads[1].screen.width, 6.0f);
+    EXPECT_EQ(quads[1].screen.height, 8.0f);
+    const float baseline = 16.0f;  // the ascent, 800 of 1000 units
+    EXPECT_FLOAT_EQ(quads[0].screen.y, baseline - 8.0f * 0.5f);
+    // Pens: A at 0, B at 12 - 1 (kerning), C at 11 + 14, the last A at 25 + 16.
+    EXPECT_FLOAT_EQ(quads[0].screen.x, 0.0f + 2.0f * 0.5f);
+    EXPECT_FLOAT_EQ(quads[1].screen.x, 11.0f + 0.0f);
+    EXPECT_FLOAT_EQ(quads[2].screen.x, 41.0f + 2.0f * 0.5f);
 }

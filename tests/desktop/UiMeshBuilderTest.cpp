@@ -37,10 +37,9 @@ float Area(const std::vector<UiVertex>& vertices) {
 }  // namespace
 
 TEST(UiMeshBuilderTest, OnlyAChangeOfSpriteImageStartsANewBatch) {
-    Desktop::GlyphAtlas atlas(256);
-    auto font = Testing::LoadBuiltFont();
-    ASSERT_NE(font, nullptr);
-    UiMeshBuilder builder(font.get(), nullptr, atlas);
+    const auto atlas = Testing::LoadBuiltAtlas();
+    ASSERT_NE(atlas, nullptr);
+    UiMeshBuilder builder(atlas->Face(Desktop::GlyphAtlas::REGULAR_FACE), nullptr);
     auto sheet = std::make_shared<Engine::PixelImage>(
         Engine::PixelImage::Filled(8, 8, {255, 255, 255, 255}));
     auto other =
@@ -74,8 +73,7 @@ TEST(UiMeshBuilderTest, OnlyAChangeOfSpriteImageStartsANewBatch) {
 }
 
 TEST(UiMeshBuilderTest, ARadialFillCoversItsFractionOfTheRectangle) {
-    Desktop::GlyphAtlas atlas(64);
-    UiMeshBuilder builder(nullptr, nullptr, atlas);
+    UiMeshBuilder builder(nullptr, nullptr);
     const Engine::FloatRect rect{10.0f, 20.0f, 200.0f, 100.0f};
     for (const float fill : {0.1f, 0.25f, 0.5f, 0.8f, 0.999f}) {
         for (const bool clockwise : {true, false}) {
@@ -112,10 +110,9 @@ TEST(UiMeshBuilderTest, ARadialFillCoversItsFractionOfTheRectangle) {
 }
 
 TEST(UiMeshBuilderTest, AButtonLabelGetsAPlateBehindItsCentredCaption) {
-    Desktop::GlyphAtlas atlas(256);
-    auto font = Testing::LoadBuiltFont();
-    ASSERT_NE(font, nullptr);
-    UiMeshBuilder builder(font.get(), nullptr, atlas);
+    const auto atlas = Testing::LoadBuiltAtlas();
+    ASSERT_NE(atlas, nullptr);
+    UiMeshBuilder builder(atlas->Face(Desktop::GlyphAtlas::REGULAR_FACE), nullptr);
     Engine::GuiLabel label;
     label.rect = {100, 100, 300, 80};
     label.text = "Retry";

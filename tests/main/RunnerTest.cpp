@@ -89,6 +89,12 @@ TEST(RunnerScriptTest, BadLinesNameTheirLineNumber) {
         {"tap 1 2 1\n", 1, "tap X Y"},
         {"down 1 2 10\n", 1, "finger from 0 to 9"},
         {"up 1 2 -1\n", 1, "finger from 0 to 9"},
+        // Numbers past the float range would turn infinite on the way to the screen.
+        {"tap 1e39 0\n", 1, "screen point"},
+        {"wait-frames 1\ndown 0 -1e39\n", 2, "screen point"},
+        {"move 3.5e38 1\n", 1, "screen point"},
+        {"up 1 -3.5e38\n", 1, "screen point"},
+        {"wait-seconds 1e39\n", 1, "seconds"},
     };
     for (const Case& c : cases) {
         ScriptError error;
@@ -107,6 +113,11 @@ TEST(RunnerScriptTest, BadLinesNameTheirLineNumber) {
     ASSERT_TRUE(script.has_value());
     EXPECT_EQ(script->Commands()[0].finger, 1);
     EXPECT_EQ(script->Commands()[1].finger, 0);
+    // The largest floats still pass.
+    script = ParseText("tap 3.4e38 -3.4e38\nwait-seconds 3.4e38\n", error);
+    ASSERT_TRUE(script.has_value()) << error.message;
+    EXPECT_EQ(script->Commands()[0].x, 3.4e38f);
+    EXPECT_EQ(script->Commands()[0].y, -3.4e38f);
 }
 
 TEST(RunnerScriptTest, EventFieldsMatchAsUnquotedJson) {
@@ -201,6 +212,10 @@ TEST(HeadlessRunnerTest, TheProgramRefusesBadInputWithStatusTwo) {
     auto [status, output] = RunProgram("--headless --script " + script.string());
     EXPECT_EQ(status, EXIT_USAGE);
     EXPECT_NE(output.find("bad.txt:3: unknown command 'spin'"), std::string::npos) << output;
+    std::ofstream(script, std::ios::trunc) << "tap 1e39 0\n";
+    std::tie(status, output) = RunProgram("--headless --script " + script.string());
+    EXPECT_EQ(status, EXIT_USAGE);
+    EXPECT_NE(output.find("bad.txt:1: not a screen point: '1e39 0'"), std::string::npos) << output;
 
     std::tie(status, output) = RunProgram("--headless --no-such-option");
     EXPECT_EQ(status, EXIT_USAGE);

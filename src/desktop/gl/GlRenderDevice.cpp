@@ -150,10 +150,19 @@ void GlRenderDevice::BuildPrograms() {
 
 void GlRenderDevice::LoadFonts(Engine::Runtime& runtime) {
     _fontsTried = true;
-    const auto folder = runtime.GetResources().AssetsRoot() / "Fonts";
-    _regular = FontFace::Load(folder / "DejaVuSans.ttf");
-    _bold = FontFace::Load(folder / "DejaVuSans-Bold.ttf");
-    _ui = std::make_unique<UiMeshBuilder>(_regular.get(), _bold.get(), _atlas);
+    _atlas = GlyphAtlas::Load(runtime.GetResources().AssetsRoot() / GlyphAtlas::ASSET_PATH);
+    const FontFace* regular = _atlas ? _atlas->Face(GlyphAtlas::REGULAR_FACE) : nullptr;
+    const FontFace* bold = _atlas ? _atlas->Face(GlyphAtlas::BOLD_FACE) : nullptr;
+    if (_atlas && regular == nullptr && bold == nullptr) {
+        Engine::LogError("The glyph atlas has neither a '{}' nor a '{}' face; no text is drawn",
+                         GlyphAtlas::REGULAR_FACE, GlyphAtlas::BOLD_FACE);
+    } else if (_atlas && (regular == nullptr || bold == nullptr)) {
+        const char* missing = regular == nullptr ? GlyphAtlas::REGULAR_FACE : GlyphAtlas::BOLD_FACE;
+        const char* other = regular == nullptr ? GlyphAtlas::BOLD_FACE : GlyphAtlas::REGULAR_FACE;
+        Engine::LogWarning("The glyph atlas has no '{}' face; that text is drawn {}", missing,
+                           other);
+    }
+    _ui = std::make_unique<UiMeshBuilder>(regular, bold);
 }
 
 int GlRenderDevice::ModeOf(const Engine::Material& material) {
@@ -427,32 +436,36 @@ void GlRenderDevice::DrawParticles(const Engine::RenderList& list, float time) {
     }
 }
 
-void GlRenderDevice::UploadGlyphAtlas(bool always) {
-    if (!always && _glyphRevision == _atlas.Revision()) {
+void GlRenderDevice::UploadGlyphAtlas() {
+    if (_glyphsUploaded || _atlas == nullptr) {
         return;
     }
-    _glyphRevision = _atlas.Revision();
+    _glyphsUploaded = true;
     _gl.BindTexture(GL_TEXTURE_2D, _glyphTexture);
     _gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    _gl.TexImage2D(GL_TEXTURE_2D, 0, GL_R8, _atlas.Size(), _atlas.Size(), 0, GL_RED,
-                   GL_UNSIGNED_BYTE, _atlas.Pixels().data());
+    _gl.TexImage2D(GL_TEXTURE_2D, 0, GL_R8, _atlas->Width(), _atlas->Height(), 0, GL_RED,
+                   GL_UNSIGNED_BYTE, _atlas->Pixels().data());
 }
 
 void GlRenderDevice::RenderUi(Engine::Runtime& runtime, glm::ivec2 screen) {
-    const Engine::UiDrawList items = Engine::CollectUiDrawList(runtime);
-    const auto& labels = runtime.GetGui().Labels();
-    // A frame whose text overflows the glyph atlas is built once more on the wiped atlas.
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        _ui->Clear();
-        for (const Engine::UiDrawItem& item : items.items) {
-            _ui->Add(item);
-        }
-        for (const Engine::GuiLabel& label : labels) {
-            _ui->AddLabel(label);
-        }
-        if (!_ui->AtlasWiped()) {
-            break;
-        }
+    DrawUi(Engine::CollectUiDrawList(runtime), runtime.GetGui().Labels(), screen);
+}
+
+void GlRenderDevice::RenderOverlay(const Engine::UiDrawList& items, glm::ivec2 screen) {
+    if (!_ready || screen.x <= 0 || screen.y <= 0) {
+        return;
+    }
+    DrawUi(items, {}, screen);
+}
+
+void GlRenderDevice::DrawUi(const Engine::UiDrawList& items,
+                            const std::vector<Engine::GuiLabel>& labels, glm::ivec2 screen) {
+    _ui->Clear();
+    for (const Engine::UiDrawItem& item : items.items) {
+        _ui->Add(item);
+    }
+    for (const Engine::GuiLabel& label : labels) {
+        _ui->AddLabel(label);
     }
     const auto& vertices = _ui->Vertices();
     if (vertices.empty()) {

@@ -14,12 +14,13 @@
 #include "desktop/gl/GlShaders.h"
 #include "desktop/gl/GlTextureCache.h"
 #include "desktop/gl/UiMeshBuilder.h"
-#include "desktop/text/FontFace.h"
 #include "desktop/text/GlyphAtlas.h"
 #include "engine/render/RenderCollector.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/RenderList.h"
+#include "engine/ui/GuiLabel.h"
 #include "engine/ui/PixelImage.h"
+#include "engine/ui/UiDrawList.h"
 
 namespace Desktop {
 
@@ -51,6 +52,8 @@ public:
     bool Ready() const { return _ready; }
     const char* Name() const override { return "gles3"; }
     void RenderFrame(Engine::Runtime& runtime) override;
+    // Draws `items` over what the frame holds (no depth, no clear): an overlay such as the pause.
+    void RenderOverlay(const Engine::UiDrawList& items, glm::ivec2 screen);
 
     const FrameStats& LastFrame() const { return _stats; }
     // The draw states the warm-up drew (on the second frame, the first one being shown as soon as
@@ -78,7 +81,9 @@ private:
     void DrawParticles(const Engine::RenderList& list, float time);
     void RenderUi(Engine::Runtime& runtime, glm::ivec2 screen);
     void BeginUi(glm::ivec2 screen);
-    void UploadGlyphAtlas(bool always = false);
+    void DrawUi(const Engine::UiDrawList& items, const std::vector<Engine::GuiLabel>& labels,
+                glm::ivec2 screen);
+    void UploadGlyphAtlas();
     void ApplyPassState(GlDrawState::Pass pass);
     void NoteDraw(const GlDrawState& state);
     void WarmUp(glm::ivec2 screen);
@@ -107,7 +112,7 @@ private:
     GLuint _uiBuffer = 0;
     GLuint _glyphTexture = 0;
     GLuint _whiteTexture = 0;
-    std::uint32_t _glyphRevision = 0;
+    bool _glyphsUploaded = false;
 
     Engine::RenderCollector _collector;
     Engine::RenderList _list;
@@ -116,9 +121,7 @@ private:
     std::vector<float> _particleVertices;
 
     bool _fontsTried = false;
-    std::unique_ptr<FontFace> _regular;
-    std::unique_ptr<FontFace> _bold;
-    GlyphAtlas _atlas;
+    std::unique_ptr<GlyphAtlas> _atlas;  // none: no text is drawn
     std::unique_ptr<UiMeshBuilder> _ui;
 
     bool _warming = false;

@@ -87,7 +87,7 @@ void GlRenderDevice::WarmUp(glm::ivec2 screen) {
 
     // The UI with the white texture and with a sprite of each kind. The glyph atlas gets its
     // storage first: a texture without any would be drawn by other code.
-    UploadGlyphAtlas(true);
+    UploadGlyphAtlas();
     BeginUi(screen);
     const glm::vec2 middle = glm::vec2(screen) * 0.5f;
     const UiVertex quad[3] = {

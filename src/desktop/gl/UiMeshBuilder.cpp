@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "desktop/text/FontFace.h"
-#include "desktop/text/GlyphAtlas.h"
 #include "desktop/text/TextLayout.h"
 #include "engine/ui/Sprite.h"
 
@@ -20,13 +19,12 @@ constexpr glm::vec4 BUTTON_BORDER{0.85f, 0.90f, 1.00f, 0.65f};
 constexpr float BUTTON_BORDER_PIXELS = 2.0f;
 }  // namespace
 
-UiMeshBuilder::UiMeshBuilder(const FontFace* regular, const FontFace* bold, GlyphAtlas& atlas)
-    : _regular(regular), _bold(bold), _atlas(atlas) {}
+UiMeshBuilder::UiMeshBuilder(const FontFace* regular, const FontFace* bold)
+    : _regular(regular), _bold(bold) {}
 
 void UiMeshBuilder::Clear() {
     _vertices.clear();
     _batches.clear();
-    _atlasWiped = false;
 }
 
 void UiMeshBuilder::UseImage(const std::shared_ptr<const Engine::PixelImage>& image) {
@@ -136,15 +134,13 @@ void UiMeshBuilder::AddQuad(const Engine::UiQuad& quad) {
 void UiMeshBuilder::AddGlyphs(const std::string& text, float fontSize,
                               const Engine::FloatRect& rect, Engine::TextAlignment alignment,
                               bool bold, bool wrap, glm::vec4 color) {
-    const FontFace* face = bold && _bold != nullptr ? _bold : _regular;
+    const FontFace* face =
+        bold ? (_bold != nullptr ? _bold : _regular) : (_regular != nullptr ? _regular : _bold);
     if (face == nullptr || text.empty() || color.a <= 0.0f) {
         return;
     }
     std::vector<GlyphQuad> glyphs;
-    if (!TextLayout::Layout(*face, _atlas, text, fontSize, rect, alignment, wrap, glyphs)) {
-        _atlasWiped = true;
-        return;
-    }
+    TextLayout::Layout(*face, text, fontSize, rect, alignment, wrap, glyphs);
     for (const GlyphQuad& glyph : glyphs) {
         AddRect(glyph.screen, glyph.uv, color, UI_MODE_GLYPH);
     }

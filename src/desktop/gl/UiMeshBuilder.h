@@ -11,7 +11,6 @@
 namespace Desktop {
 
 class FontFace;
-class GlyphAtlas;
 
 struct UiVertex {
     float x, y;
@@ -36,8 +35,9 @@ public:
     static constexpr float UI_MODE_SPRITE = 1.0f;
     static constexpr float UI_MODE_GLYPH = 2.0f;
 
-    // Either font may be null: text in that face is skipped (the renderer warned already).
-    UiMeshBuilder(const FontFace* regular, const FontFace* bold, GlyphAtlas& atlas);
+    // Either face may be null: its text is drawn in the other one; with neither, no text is drawn
+    // (the renderer logged why).
+    UiMeshBuilder(const FontFace* regular, const FontFace* bold);
 
     void Clear();
     void Add(const Engine::UiDrawItem& item);
@@ -45,9 +45,6 @@ public:
     void AddText(const Engine::UiTextRun& run);
     void AddLabel(const Engine::GuiLabel& label);
 
-    // The glyph atlas was wiped while building: what was built refers to glyphs that are gone,
-    // so build the frame again (once; a frame that cannot fit its text in the atlas loses some).
-    bool AtlasWiped() const { return _atlasWiped; }
     const std::vector<UiVertex>& Vertices() const { return _vertices; }
     const std::vector<UiBatch>& Batches() const { return _batches; }
 
@@ -62,10 +59,8 @@ private:
 
     const FontFace* _regular;
     const FontFace* _bold;
-    GlyphAtlas& _atlas;
     std::vector<UiVertex> _vertices;
     std::vector<UiBatch> _batches;
-    bool _atlasWiped = false;
 };
 
 }  // namespace Desktop

@@ -94,6 +94,16 @@ void SdlEventTranslator::Translate(const SDL_Event& event, Actions& out) {
         case SDL_WINDOWEVENT:
             TranslateWindow(event.window, out);
             break;
+        case SDL_KEYDOWN:
+            // A key held down repeats; only the first press counts.
+            if (event.key.repeat == 0) {
+                if (event.key.keysym.sym == SDLK_ESCAPE) {
+                    out.togglePause = !out.togglePause;
+                } else if (event.key.keysym.sym == SDLK_F11) {
+                    out.toggleFullscreen = !out.toggleFullscreen;
+                }
+            }
+            break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
@@ -101,6 +111,7 @@ void SdlEventTranslator::Translate(const SDL_Event& event, Actions& out) {
                 break;  // the mouse pretending to be a finger
             }
             const bool down = event.type == SDL_FINGERDOWN;
+            out.pressed = out.pressed || down;
             const int id = FingerId(event.tfinger.fingerId, down);
             if (id < 0) {
                 break;  // a finger that went down before we looked
@@ -121,6 +132,7 @@ void SdlEventTranslator::Translate(const SDL_Event& event, Actions& out) {
                 break;  // a finger pretending to be the mouse
             }
             const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+            out.pressed = out.pressed || down;
             const glm::vec2 position = FromPoints(event.button.x, event.button.y);
             if (event.button.button == SDL_BUTTON_LEFT && !_touchDevice) {
                 if (down == _mouseFingerDown) {

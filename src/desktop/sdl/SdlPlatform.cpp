@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "desktop/DriverLeakGuard.h"
+#include "desktop/PauseOverlay.h"
 #include "desktop/gl/GlRenderDevice.h"
 #include "desktop/openal/OpenAlDevice.h"
 #include "desktop/sdl/OffscreenFrameLimiter.h"
@@ -139,6 +140,36 @@ std::string SdlPlatform::Describe() const {
                        SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "?");
 }
 
+void SdlPlatform::PresentPausedFrame(Engine::Runtime& runtime) {
+    if (_renderer == nullptr) {
+        return;
+    }
+    _renderer->RenderFrame(runtime);
+    _renderer->RenderOverlay(BuildPauseOverlay(ScreenSize()), ScreenSize());
+    Present();
+}
+
+bool SdlPlatform::IsFullscreen() const {
+    return _window != nullptr && (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void SdlPlatform::ToggleFullscreen() {
+    if (_window == nullptr || _offscreenFrames != nullptr) {
+        return;
+    }
+    const bool fullscreen = !IsFullscreen();
+    if (SDL_SetWindowFullscreen(_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Engine::LogWarning("Cannot {} fullscreen: {}", fullscreen ? "go" : "leave", SDL_GetError());
+        return;
+    }
+    RefreshScreen();
+    if (Engine::Runtime* runtime = Engine::Runtime::Instance()) {
+        const glm::ivec2 size = ScreenSize();
+        runtime->GetTrace().Emit("fullscreen",
+                                 {{"on", fullscreen}, {"width", size.x}, {"height", size.y}});
+    }
+}
+
 void SdlPlatform::RefreshScreen() {
     int pointsW = 0;
     int pointsH = 0;
@@ -200,14 +231,27 @@ void SdlPlatform::PollEvents(Engine::Runtime& runtime) {
         }
         _translator.Translate(event, actions);
     }
+    if (actions.toggleFullscreen) {
+        ToggleFullscreen();
+    }
     if (actions.cancelInput) {
         runtime.GetInput().CancelAll();
     }
-    for (const Engine::InputEvent& input : actions.input) {
-        runtime.GetInput().Push(input);
+    const PauseState::Outcome pause = _pause.Take(actions);
+    // A paused runtime drops input, and this frame's events come as one batch: coming back goes
+    // first, so the click that brings the window back into focus reaches the game, and going
+    // away goes last, after what was touched before it.
+    if (pause.changed && !pause.paused) {
+        runtime.SetPaused(false);
     }
-    if (actions.pause) {
-        runtime.SetPaused(*actions.pause);
+    // The tap that ends the player's pause only resumes; it is not a tap in the game.
+    if (!pause.dropInput) {
+        for (const Engine::InputEvent& input : actions.input) {
+            runtime.GetInput().Push(input);
+        }
+    }
+    if (pause.changed && pause.paused) {
+        runtime.SetPaused(true);
     }
     auto queued = std::move(_queued);
     _queued.clear();

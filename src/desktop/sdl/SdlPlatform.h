@@ -6,6 +6,7 @@
 
 #include <glm/glm.hpp>
 
+#include "desktop/sdl/PauseState.h"
 #include "desktop/sdl/SdlEventTranslator.h"
 #include "engine/Input.h"
 #include "engine/Platform.h"
@@ -63,6 +64,14 @@ public:
     void QueueInput(const Engine::InputEvent& event) { _queued.push_back({false, false, event}); }
     void QueuePause(bool paused) { _queued.push_back({true, paused, {}}); }
 
+    // Paused by the player (Esc), not by the window system; a tap or Esc resumes.
+    bool IsPausedByPlayer() const { return _pause.IsPausedByPlayer(); }
+    // While the app is paused no frame runs: this draws the frame as it stood with the "Paused"
+    // overlay over it, and shows it.
+    void PresentPausedFrame(Engine::Runtime& runtime);
+    void ToggleFullscreen();
+    bool IsFullscreen() const;
+
     GlRenderDevice& Renderer() { return *_renderer; }
     SDL_Window* Window() const { return _window; }
     bool IsEs() const { return _isEs; }
@@ -91,6 +100,7 @@ private:
     std::unique_ptr<Engine::NullAudioDevice> _silence;
     SdlEventTranslator _translator;
     std::vector<Queued> _queued;
+    PauseState _pause;
 };
 
 }  // namespace Desktop

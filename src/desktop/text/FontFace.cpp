@@ -1,92 +1,99 @@
-#define STB_TRUETYPE_IMPLEMENTATION
-#define STBTT_STATIC
-#include <stb/stb_truetype.h>
-
 #include "desktop/text/FontFace.h"
 
-#include <fstream>
-#include <iterator>
-
-#include "engine/Log.h"
+#include <algorithm>
+#include <tuple>
 
 namespace Desktop {
 
-struct FontFace::Info {
-    stbtt_fontinfo font;
-};
-
-FontFace::~FontFace() = default;
-
-std::unique_ptr<FontFace> FontFace::Load(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Engine::LogWarning("Font '{}' cannot be read; text in that face is not drawn",
-                           path.string());
-        return nullptr;
+FontFace::FontFace(Engine::GlyphFaceData data, glm::ivec2 imageSize)
+    : _data(std::move(data)), _imageSize(glm::max(glm::vec2(imageSize), glm::vec2(1.0f))) {
+    const std::size_t glyphs = _data.codepoints.size();
+    for (const Engine::GlyphSize& size : _data.sizes) {
+        std::vector<int>& boxes = _boxOf.emplace_back(glyphs, -1);
+        for (std::size_t b = 0; b < size.boxes.size(); ++b) {
+            if (size.boxes[b].glyph < glyphs) {
+                boxes[size.boxes[b].glyph] = static_cast<int>(b);
+            }
+        }
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                    std::istreambuf_iterator<char>());
-    return FromBytes(path.filename().string(), std::move(bytes));
-}
-
-std::unique_ptr<FontFace> FontFace::FromBytes(std::string name, std::vector<std::uint8_t> bytes) {
-    std::unique_ptr<FontFace> face(new FontFace());
-    face->_name = std::move(name);
-    face->_bytes = std::move(bytes);
-    face->_info = std::make_unique<Info>();
-    // stb_truetype trusts the offsets it reads, so check the table directory is at least there.
-    const int offset =
-        face->_bytes.size() >= 12 ? stbtt_GetFontOffsetForIndex(face->_bytes.data(), 0) : -1;
-    if (offset < 0 || stbtt_InitFont(&face->_info->font, face->_bytes.data(), offset) == 0) {
-        Engine::LogWarning("Font '{}' is not a TrueType font; text in that face is not drawn",
-                           face->_name);
-        return nullptr;
-    }
-    stbtt_GetFontVMetrics(&face->_info->font, &face->_ascent, &face->_descent, &face->_lineGap);
-    return face;
 }
 
 int FontFace::GlyphIndex(char32_t codepoint) const {
-    return stbtt_FindGlyphIndex(&_info->font, static_cast<int>(codepoint));
-}
-
-float FontFace::Scale(float emPixels) const {
-    return stbtt_ScaleForMappingEmToPixels(&_info->font, emPixels);
+    if (codepoint == 0 || _data.codepoints.size() < 2) {
+        return 0;
+    }
+    const auto begin = _data.codepoints.begin() + 1;
+    const auto it = std::lower_bound(begin, _data.codepoints.end(), codepoint);
+    return it != _data.codepoints.end() && *it == codepoint
+               ? static_cast<int>(it - _data.codepoints.begin())
+               : 0;
 }
 
 float FontFace::Advance(int glyph, float emPixels) const {
-    int advance = 0;
-    int bearing = 0;
-    stbtt_GetGlyphHMetrics(&_info->font, glyph, &advance, &bearing);
-    return static_cast<float>(advance) * Scale(emPixels);
+    if (glyph < 0 || static_cast<std::size_t>(glyph) >= _data.advances.size()) {
+        glyph = 0;
+    }
+    return _data.advances.empty()
+               ? 0.0f
+               : static_cast<float>(_data.advances[static_cast<std::size_t>(glyph)]) *
+                     Scale(emPixels);
 }
 
 float FontFace::Kerning(int left, int right, float emPixels) const {
-    return static_cast<float>(stbtt_GetGlyphKernAdvance(&_info->font, left, right)) *
-           Scale(emPixels);
+    const auto key = std::make_tuple(left, right);
+    const auto it = std::lower_bound(_data.kerning.begin(), _data.kerning.end(), key,
+                                     [](const Engine::KerningPair& pair, const auto& k) {
+                                         return std::make_tuple(static_cast<int>(pair.left),
+                                                                static_cast<int>(pair.right)) < k;
+                                     });
+    if (it == _data.kerning.end() || it->left != left || it->right != right) {
+        return 0.0f;
+    }
+    return static_cast<float>(it->amount) * Scale(emPixels);
 }
 
-FontFace::Bitmap FontFace::Rasterize(int glyph, float emPixels) const {
-    Bitmap bitmap;
-    const float scale = Scale(emPixels);
-    int x0 = 0;
-    int y0 = 0;
-    int x1 = 0;
-    int y1 = 0;
-    stbtt_GetGlyphBitmapBox(&_info->font, glyph, scale, scale, &x0, &y0, &x1, &y1);
-    bitmap.width = x1 - x0;
-    bitmap.height = y1 - y0;
-    bitmap.offset = {x0, y0};
-    if (bitmap.width <= 0 || bitmap.height <= 0) {
-        bitmap.width = 0;
-        bitmap.height = 0;
-        return bitmap;
+std::optional<FontFace::Glyph> FontFace::Find(int glyph, float emPixels) const {
+    if (glyph < 0 || static_cast<std::size_t>(glyph) >= _data.codepoints.size() ||
+        !(emPixels > 0.0f)) {
+        return std::nullopt;
     }
-    bitmap.coverage.resize(static_cast<std::size_t>(bitmap.width) *
-                           static_cast<std::size_t>(bitmap.height));
-    stbtt_MakeGlyphBitmap(&_info->font, bitmap.coverage.data(), bitmap.width, bitmap.height,
-                          bitmap.width, scale, scale, glyph);
-    return bitmap;
+    // How far a size is from the wanted one, as a ratio of at least 1; ties go to the larger
+    // size, which scales down.
+    int best = -1;
+    float bestRatio = 0.0f;
+    for (std::size_t s = 0; s < _data.sizes.size(); ++s) {
+        if (_boxOf[s][static_cast<std::size_t>(glyph)] < 0) {
+            continue;
+        }
+        const auto pixels = static_cast<float>(_data.sizes[s].pixelSize);
+        const float ratio = std::max(pixels / emPixels, emPixels / pixels);
+        if (best < 0 || ratio <= bestRatio) {
+            best = static_cast<int>(s);
+            bestRatio = ratio;
+        }
+    }
+    if (best < 0) {
+        return std::nullopt;
+    }
+    const Engine::GlyphSize& size = _data.sizes[static_cast<std::size_t>(best)];
+    const Engine::GlyphBox& box = size.boxes[static_cast<std::size_t>(
+        _boxOf[static_cast<std::size_t>(best)][static_cast<std::size_t>(glyph)])];
+    Glyph out;
+    out.uv = {static_cast<float>(box.x) / _imageSize.x, static_cast<float>(box.y) / _imageSize.y,
+              static_cast<float>(box.width) / _imageSize.x,
+              static_cast<float>(box.height) / _imageSize.y};
+    out.size = {static_cast<float>(box.width), static_cast<float>(box.height)};
+    out.offset = {static_cast<float>(box.offsetX), static_cast<float>(box.offsetY)};
+    out.pixelSize = size.pixelSize;
+    return out;
+}
+
+std::vector<int> FontFace::PixelSizes() const {
+    std::vector<int> sizes;
+    for (const Engine::GlyphSize& size : _data.sizes) {
+        sizes.push_back(size.pixelSize);
+    }
+    return sizes;
 }
 
 }  // namespace Desktop

@@ -1,58 +1,57 @@
 #pragma once
 
-#include <cstdint>
-#include <filesystem>
-#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
 
+#include "engine/text/GlyphAtlasData.h"
+#include "engine/ui/FloatRect.h"
+
 namespace Desktop {
 
-// One TrueType font, read whole into memory and measured with stb_truetype. Metrics are asked for
-// at an em size in pixels (what the UI calls a font size).
+// One text face of the glyph atlas: its metrics, kerning and the glyphs baked for it. Metrics are
+// asked for at an em size in pixels (what the UI calls a font size).
 class FontFace {
 public:
-    ~FontFace();
-    FontFace(const FontFace&) = delete;
-    FontFace& operator=(const FontFace&) = delete;
+    // `data` as the atlas reader checked it; `imageSize` is the atlas image's.
+    FontFace(Engine::GlyphFaceData data, glm::ivec2 imageSize);
 
-    // None, with the reason in the log, for a missing or unreadable file.
-    static std::unique_ptr<FontFace> Load(const std::filesystem::path& path);
-    static std::unique_ptr<FontFace> FromBytes(std::string name, std::vector<std::uint8_t> bytes);
-
-    const std::string& Name() const { return _name; }
-    // 0 is the font's "missing glyph" box.
+    const std::string& Name() const { return _data.name; }
+    // 0 is the face's "missing glyph" box, also for every character that was not baked.
     int GlyphIndex(char32_t codepoint) const;
-    float Scale(float emPixels) const;
+    float Scale(float emPixels) const { return emPixels / static_cast<float>(_data.unitsPerEm); }
     // Above the baseline (positive), below it (negative) and the gap between lines, in pixels.
-    float Ascent(float emPixels) const { return static_cast<float>(_ascent) * Scale(emPixels); }
-    float Descent(float emPixels) const { return static_cast<float>(_descent) * Scale(emPixels); }
+    float Ascent(float emPixels) const {
+        return static_cast<float>(_data.ascent) * Scale(emPixels);
+    }
+    float Descent(float emPixels) const {
+        return static_cast<float>(_data.descent) * Scale(emPixels);
+    }
     float LineHeight(float emPixels) const {
-        return static_cast<float>(_ascent - _descent + _lineGap) * Scale(emPixels);
+        return static_cast<float>(_data.ascent - _data.descent + _data.lineGap) * Scale(emPixels);
     }
     float Advance(int glyph, float emPixels) const;
     float Kerning(int left, int right, float emPixels) const;
 
-    struct Bitmap {
-        int width = 0;
-        int height = 0;
-        glm::ivec2 offset{0};  // of the top-left pixel from the pen on the baseline, y down
-        std::vector<std::uint8_t> coverage;
+    struct Glyph {
+        Engine::FloatRect uv;    // in the atlas image, 0..1, top-left origin
+        glm::vec2 size{0.0f};    // pixels at the baked size
+        glm::vec2 offset{0.0f};  // of the top-left pixel from the pen on the baseline, y down
+        int pixelSize = 0;       // the size it was baked at
     };
-    Bitmap Rasterize(int glyph, float emPixels) const;
+    // The glyph from the baked size nearest `emPixels` (by ratio) among those that have it; none
+    // when no size has it.
+    std::optional<Glyph> Find(int glyph, float emPixels) const;
+    // The baked sizes in pixels, ascending.
+    std::vector<int> PixelSizes() const;
 
 private:
-    FontFace() = default;
-    struct Info;
-
-    std::string _name;
-    std::vector<std::uint8_t> _bytes;
-    std::unique_ptr<Info> _info;
-    int _ascent = 0;
-    int _descent = 0;
-    int _lineGap = 0;
+    Engine::GlyphFaceData _data;
+    glm::vec2 _imageSize;
+    // Per size, per glyph: the index of its box, or -1 where the glyph was not baked at it.
+    std::vector<std::vector<int>> _boxOf;
 };
 
 }  // namespace Desktop

@@ -1,73 +1,68 @@
 #include "desktop/text/GlyphAtlas.h"
 
-#include <algorithm>
-#include <cstring>
+#include <fstream>
+#include <iterator>
 
-#include "desktop/text/FontFace.h"
+#include "engine/Log.h"
+#include "engine/text/GlyphAtlasReader.h"
 
 namespace Desktop {
 
 namespace {
-// Empty pixels around each glyph, so filtering never bleeds a neighbour in.
-constexpr int PADDING = 1;
+// Far above what the largest atlas the reader accepts can take (a 4096x4096 image and its tables),
+// so a stray huge file is refused before it is read.
+constexpr std::uintmax_t MAX_FILE_BYTES = 64u << 20;
 }  // namespace
 
-GlyphAtlas::GlyphAtlas(int size)
-    : _size(std::max(size, 64)),
-      _pixels(static_cast<std::size_t>(_size) * static_cast<std::size_t>(_size), 0) {}
-
-void GlyphAtlas::Wipe() {
-    std::fill(_pixels.begin(), _pixels.end(), 0);
-    _glyphs.clear();
-    _shelfX = 0;
-    _shelfY = 0;
-    _shelfHeight = 0;
-    ++_revision;
-    ++_generation;
+std::unique_ptr<GlyphAtlas> GlyphAtlas::Load(const std::filesystem::path& path) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (!error && size > MAX_FILE_BYTES) {
+        Engine::LogError(
+            "Glyph atlas '{}' is damaged ({} bytes, more than an atlas can be); no "
+            "text is drawn",
+            path.string(), size);
+        return nullptr;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        Engine::LogError("Glyph atlas '{}' cannot be read; no text is drawn", path.string());
+        return nullptr;
+    }
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        Engine::LogError("Glyph atlas '{}' cannot be read; no text is drawn", path.string());
+        return nullptr;
+    }
+    return FromBytes(path.string(), bytes);
 }
 
-std::optional<GlyphAtlas::Glyph> GlyphAtlas::Find(const FontFace& face, int glyph, int pixelSize) {
-    pixelSize = std::clamp(pixelSize, 1, MAX_PIXEL_SIZE);
-    const Key key{&face, glyph, pixelSize};
-    if (auto it = _glyphs.find(key); it != _glyphs.end()) {
-        return it->second;
+std::unique_ptr<GlyphAtlas> GlyphAtlas::FromBytes(std::string_view name,
+                                                  std::span<const std::uint8_t> bytes) {
+    Engine::GlyphAtlasReadResult read = Engine::GlyphAtlasReader::Read(bytes);
+    if (!read.atlas) {
+        Engine::LogError("Glyph atlas '{}' is damaged ({}); no text is drawn", name, read.error);
+        return nullptr;
     }
-    const FontFace::Bitmap bitmap = face.Rasterize(glyph, static_cast<float>(pixelSize));
-    const int width = bitmap.width + PADDING * 2;
-    const int height = bitmap.height + PADDING * 2;
-    if (_shelfX + width > _size) {
-        _shelfX = 0;
-        _shelfY += _shelfHeight;
-        _shelfHeight = 0;
+    std::unique_ptr<GlyphAtlas> atlas(new GlyphAtlas());
+    atlas->_width = read.atlas->width;
+    atlas->_height = read.atlas->height;
+    atlas->_pixels = std::move(read.atlas->pixels);
+    for (Engine::GlyphFaceData& face : read.atlas->faces) {
+        atlas->_faces.push_back(
+            std::make_unique<FontFace>(std::move(face), glm::ivec2(atlas->_width, atlas->_height)));
     }
-    if (_shelfY + height > _size || width > _size) {
-        Wipe();
-        return std::nullopt;
-    }
-    const int x = _shelfX + PADDING;
-    const int y = _shelfY + PADDING;
-    for (int row = 0; row < bitmap.height; ++row) {
-        std::memcpy(
-            &_pixels[static_cast<std::size_t>(y + row) * static_cast<std::size_t>(_size) +
-                     static_cast<std::size_t>(x)],
-            &bitmap
-                 .coverage[static_cast<std::size_t>(row) * static_cast<std::size_t>(bitmap.width)],
-            static_cast<std::size_t>(bitmap.width));
-    }
-    _shelfX += width;
-    _shelfHeight = std::max(_shelfHeight, height);
-    ++_revision;
+    return atlas;
+}
 
-    const float inverse = 1.0f / static_cast<float>(_size);
-    Glyph out;
-    out.uv = {static_cast<float>(x) * inverse, static_cast<float>(y) * inverse,
-              static_cast<float>(bitmap.width) * inverse,
-              static_cast<float>(bitmap.height) * inverse};
-    out.size = {static_cast<float>(bitmap.width), static_cast<float>(bitmap.height)};
-    out.offset = glm::vec2(bitmap.offset);
-    out.pixelSize = pixelSize;
-    _glyphs.emplace(key, out);
-    return out;
+const FontFace* GlyphAtlas::Face(std::string_view name) const {
+    for (const auto& face : _faces) {
+        if (face->Name() == name) {
+            return face.get();
+        }
+    }
+    return nullptr;
 }
 
 }  // namespace Desktop

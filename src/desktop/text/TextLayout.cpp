@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "desktop/text/FontFace.h"
-#include "desktop/text/GlyphAtlas.h"
 
 namespace Desktop {
 
@@ -115,20 +114,18 @@ std::vector<TextLayout::Line> TextLayout::BreakLines(const FontFace& face,
     return lines;
 }
 
-bool TextLayout::Layout(const FontFace& face, GlyphAtlas& atlas, std::string_view text,
-                        float fontSize, const Engine::FloatRect& rect,
-                        Engine::TextAlignment alignment, bool wrap, std::vector<GlyphQuad>& out) {
+void TextLayout::Layout(const FontFace& face, std::string_view text, float fontSize,
+                        const Engine::FloatRect& rect, Engine::TextAlignment alignment, bool wrap,
+                        std::vector<GlyphQuad>& out) {
     if (!(fontSize > 0.0f) || text.empty()) {
-        return true;
+        return;
     }
     const std::u32string codes = DecodeUtf8(text);
     const std::vector<Line> lines = BreakLines(face, codes, fontSize, wrap ? rect.width : 0.0f);
     const glm::vec2 factor = Engine::AlignmentFactor(alignment);
     const float lineHeight = face.LineHeight(fontSize);
     const float blockHeight = lineHeight * static_cast<float>(lines.size());
-    const int pixelSize = static_cast<int>(std::lround(fontSize));
     float top = rect.y + (rect.height - blockHeight) * factor.y;
-    const std::uint32_t generation = atlas.Generation();
     for (const Line& line : lines) {
         float pen = rect.x + (rect.width - line.width) * factor.x;
         const float baseline = std::round(top + face.Ascent(fontSize));
@@ -138,11 +135,8 @@ bool TextLayout::Layout(const FontFace& face, GlyphAtlas& atlas, std::string_vie
             if (previous >= 0) {
                 pen += face.Kerning(previous, glyph, fontSize);
             }
-            const auto found = atlas.Find(face, glyph, pixelSize);
-            if (!found || atlas.Generation() != generation) {
-                return false;
-            }
-            if (found->size.x > 0.0f) {
+            const auto found = face.Find(glyph, fontSize);
+            if (found && found->size.x > 0.0f) {
                 const float scale = fontSize / static_cast<float>(found->pixelSize);
                 const float x = scale == 1.0f ? std::round(pen) : pen;
                 out.push_back({{x + found->offset.x * scale, baseline + found->offset.y * scale,
@@ -154,7 +148,6 @@ bool TextLayout::Layout(const FontFace& face, GlyphAtlas& atlas, std::string_vie
         }
         top += lineHeight;
     }
-    return true;
 }
 
 }  // namespace Desktop

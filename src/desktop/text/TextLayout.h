@@ -11,7 +11,6 @@
 namespace Desktop {
 
 class FontFace;
-class GlyphAtlas;
 
 // Where each glyph of a text goes on the screen and where its pixels are in the atlas.
 struct GlyphQuad {
@@ -35,12 +34,11 @@ public:
     // maxWidth <= 0: no wrapping.
     static std::vector<Line> BreakLines(const FontFace& face, const std::u32string& text,
                                         float fontSize, float maxWidth);
-    // Appends the glyphs of `text` to `out`; without `wrap` only '\n' breaks lines. False when the
-    // atlas filled up and was wiped on the way: glyphs already laid out this frame are gone, so the
-    // caller starts its frame over.
-    static bool Layout(const FontFace& face, GlyphAtlas& atlas, std::string_view text,
-                       float fontSize, const Engine::FloatRect& rect,
-                       Engine::TextAlignment alignment, bool wrap, std::vector<GlyphQuad>& out);
+    // Appends the glyphs of `text` to `out`, each from the baked size nearest fontSize; without
+    // `wrap` only '\n' breaks lines. A glyph baked at no size takes its room but draws nothing.
+    static void Layout(const FontFace& face, std::string_view text, float fontSize,
+                       const Engine::FloatRect& rect, Engine::TextAlignment alignment, bool wrap,
+                       std::vector<GlyphQuad>& out);
 };
 
 }  // namespace Desktop

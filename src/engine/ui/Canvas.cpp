@@ -59,6 +59,14 @@ float Canvas::UsableMatch() const {
 }
 
 float Canvas::ScaleFactor() const {
+    if (fitInside) {
+        const glm::vec2 screen(GetRuntime().ScreenSize());
+        if (!(screen.x > 0.0f && screen.y > 0.0f)) {
+            return 1.0f;
+        }
+        const glm::vec2 reference = UsableReference();
+        return std::min(screen.x / reference.x, screen.y / reference.y);
+    }
     return ScaleFactorFor(glm::vec2(GetRuntime().ScreenSize()), UsableReference(), UsableMatch());
 }
 

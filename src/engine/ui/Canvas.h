@@ -30,6 +30,10 @@ public:
     // blend the two scales logarithmically, so 0.5 of a screen twice as wide and equally high
     // scales by sqrt(2). Clamped to [0, 1].
     float matchWidthOrHeight = 0.0f;
+    // Scales so that the whole reference fits inside the screen (the smaller of the two scales),
+    // whatever the screen's shape; matchWidthOrHeight is then ignored. The reference's area sits
+    // in the middle of a wider or taller screen, so a layout kept inside it is always on screen.
+    bool fitInside = false;
     int sortingOrder = 0;
 
     // Pixels per canvas unit for the runtime's current screen.

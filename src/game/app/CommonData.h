@@ -26,8 +26,9 @@ public:
     explicit CommonData(Engine::Runtime& runtime);
 
     // Sound effects play only while this is on; music started while it is off starts paused.
+    // The home view's switch flips it (PlayerSettings).
     bool isSoundOn = true;
-    // Kept for the player; nothing in the game reads it yet.
+    // The game vibrates only while this is on (PlayerSettings); the home view's switch flips it.
     bool isVibrationOn = false;
     // The current stage, counted from 1; 0 until LoadPlayData.
     int stageId = 0;

@@ -80,6 +80,16 @@ void SoundManager::PlayBgm(SoundId id) {
     }
 }
 
+void SoundManager::OnSoundSwitchChanged() {
+    const bool on = IsSoundOn();
+    if (!on) {
+        if (Kiln::SoundManager* pool = Kiln::SoundManager::Instance()) {
+            pool->ReleaseAll(_bgm.Get());
+        }
+    }
+    PauseBgm(!on);
+}
+
 void SoundManager::StopBgm(bool playFade) {
     if (Kiln::Sound* bgm = _bgm.Get()) {
         bgm->Stop(playFade ? BGM_FADE_TIME : 0.0f);

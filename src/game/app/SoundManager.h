@@ -21,6 +21,14 @@ enum class SoundCategory : int {
 // Sound ids; the number names the resource ("Common/SE/SE001").
 enum class SoundId : int {
     Gun = 1,
+    GlassBreak = 2,
+    Splash = 3,
+    WinCue = 4,
+    LoseCue = 5,
+    ButtonTap = 6,
+    RefusedTap = 7,
+    Reload = 8,
+    Refill = 9,
 };
 
 // The game's side of sound: the two categories, the game's volumes and fade time, the player's
@@ -40,6 +48,9 @@ public:
     // switch once that exists; until then sound is on.
     void SetSoundSwitch(std::function<bool()> isSoundOn) { _isSoundOn = std::move(isSoundOn); }
     bool IsSoundOn() const { return !_isSoundOn || _isSoundOn(); }
+    // After the player flipped the switch: off silences every effect now and pauses the music;
+    // on lets the music go on (effects that were cut stay cut).
+    void OnSoundSwitchChanged();
 
     std::shared_ptr<Engine::AudioClip> PreloadSe(SoundId id);
     // With sound switched off: an inert voice that is in no pool and never makes a sound. None

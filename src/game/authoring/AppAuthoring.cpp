@@ -5,6 +5,7 @@
 #include "game/authoring/BlackFaderTemplate.h"
 #include "game/authoring/BootSceneBuilder.h"
 #include "game/authoring/EnemyTemplate.h"
+#include "game/authoring/GoalMarkerTemplate.h"
 #include "game/authoring/IngameSceneBuilder.h"
 #include "game/authoring/LoadingSceneBuilder.h"
 #include "game/authoring/TemplateSceneBuilder.h"
@@ -18,6 +19,7 @@ void RegisterAppAuthoring(Engine::Runtime& runtime) {
     RegisterEffectTemplates(runtime);
     runtime.GetResources().RegisterTemplate(BLACK_FADER_TEMPLATE_PATH, BuildBlackFader);
     RegisterTileTemplates(runtime);
+    RegisterGoalMarkerTemplate(runtime);
     RegisterEnemyTemplate(runtime);
 
     Engine::SceneSystem& scenes = runtime.GetScenes();

@@ -48,7 +48,7 @@ float BulletDistance(float x, float y) {
 
 std::shared_ptr<Engine::SpriteAtlas> MakeIngameSpriteAtlas() {
     auto image = std::make_shared<Engine::PixelImage>(
-        Engine::PixelImage::Filled(CELL * 3, CELL, {0, 0, 0, 0}));
+        Engine::PixelImage::Filled(CELL * 4, CELL, {0, 0, 0, 0}));
     Paint(*image, 0, {255, 214, 102, 255},
           [](float x, float y) { return 0.5f - BulletDistance(x, y); });
     Paint(*image, 1, {200, 235, 245, 255}, [](float x, float y) {
@@ -61,10 +61,21 @@ std::shared_ptr<Engine::SpriteAtlas> MakeIngameSpriteAtlas() {
         const float dot = 0.5f - (r - 3.0f);
         return std::max(ring, dot);
     });
+    Paint(*image, 3, {255, 255, 255, 255}, [](float x, float y) {
+        // Two bars from corner to corner, 5 pixels thick, inside the ring.
+        const float u = x - CELL * 0.5f;
+        const float v = y - CELL * 0.5f;
+        if (std::max(std::abs(u), std::abs(v)) > CELL * 0.27f) {
+            return 0.0f;
+        }
+        const float d = std::min(std::abs(u - v), std::abs(u + v)) / std::sqrt(2.0f);
+        return 0.5f - (d - 2.5f);
+    });
     auto atlas = std::make_shared<Engine::SpriteAtlas>(image);
     atlas->Add(SPRITE_BULLET_ON, {0, 0, CELL, CELL});
     atlas->Add(SPRITE_BULLET_SLOT, {CELL, 0, CELL, CELL});
     atlas->Add(SPRITE_TARGET_MARKER, {CELL * 2, 0, CELL, CELL});
+    atlas->Add(SPRITE_REFUSED_CROSS, {CELL * 3, 0, CELL, CELL});
     return atlas;
 }
 

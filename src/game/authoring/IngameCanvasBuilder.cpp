@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include <glm/glm.hpp>
 
@@ -22,6 +23,7 @@
 #include "game/views/IngameView.h"
 #include "game/views/LoseResultView.h"
 #include "game/views/PlayingView.h"
+#include "game/views/StageText.h"
 
 namespace Project {
 
@@ -31,10 +33,36 @@ constexpr glm::vec4 GLASS_TEXT{0.82f, 0.95f, 1.0f, 1.0f};
 constexpr glm::vec4 GOLD_TEXT{1.0f, 0.86f, 0.42f, 1.0f};
 constexpr glm::vec4 HOME_DIM{0.01f, 0.04f, 0.09f, 0.25f};
 constexpr glm::vec4 RESULT_DIM{0.01f, 0.04f, 0.09f, 0.55f};
-constexpr float BULLET_SIZE = 96.0f;
+constexpr glm::vec4 SWITCH_PLATE{0.16f, 0.36f, 0.52f, HomeView::SWITCH_PLATE_ON_ALPHA};
+constexpr float BULLET_SIZE = 84.0f;  // a slot as wide as its spacing: side by side, never over
 constexpr float BULLET_SPACING = 84.0f;
-constexpr float BULLETS_FROM_TOP = 90.0f;
 constexpr float MARKER_SIZE = 150.0f;
+
+// Every view lays its texts and buttons out in a 9:16 area of SAFE_WIDTH x SAFE_HEIGHT canvas
+// units in the middle of the screen, which the canvas fits inside any screen; only the dimmed
+// backgrounds reach the edges. Heights below are from the area's top.
+constexpr float SAFE_WIDTH = 1080.0f;
+constexpr float SAFE_HEIGHT = 1920.0f;
+constexpr float TEXT_WIDTH = 1000.0f;
+
+// Home: the stage and the title high, the prompt and the switches low, clear of each other.
+constexpr float HOME_STAGE_Y = 170.0f;
+constexpr float HOME_LOGO_Y = 470.0f;
+constexpr float HOME_SUBTITLE_Y = 650.0f;
+constexpr float HOME_PROMPT_Y = 1590.0f;
+constexpr float HOME_SWITCH_Y = 1780.0f;
+constexpr glm::vec2 SWITCH_SIZE{480.0f, 120.0f};
+constexpr float SWITCH_X = 265.0f;  // each switch's centre from the middle
+
+// Playing: the bullets along the top, the stage under them.
+constexpr float BULLETS_Y = 90.0f;
+constexpr float PLAYING_STAGE_Y = 190.0f;
+
+// Results: the texts high above the enemies the camera looks at, the prompt at the bottom.
+constexpr float RESULT_STAGE_Y = 170.0f;
+constexpr float RESULT_TITLE_Y = 320.0f;
+constexpr float RESULT_SUBTITLE_Y = 470.0f;
+constexpr float RESULT_PROMPT_Y = 1790.0f;
 
 Engine::UiRect* Rect(Engine::SceneObject* object, glm::vec2 anchor, glm::vec2 position,
                      glm::vec2 size) {
@@ -45,10 +73,21 @@ Engine::UiRect* Rect(Engine::SceneObject* object, glm::vec2 anchor, glm::vec2 po
     return rect;
 }
 
+// A rectangle in the safe area centred at (x from the middle, y from the top).
+Engine::UiRect* SafeRect(Engine::SceneObject* object, float x, float y, glm::vec2 size) {
+    return Rect(object, {0.5f, 0.0f}, {x, y}, size);
+}
+
 Engine::SceneObject* FullScreen(Engine::Runtime& runtime, const char* name,
                                 Engine::SceneObject* parent) {
     Engine::SceneObject* object = runtime.CreateObject(name, parent);
     object->AddComponent<Engine::UiRect>()->Stretch();
+    return object;
+}
+
+Engine::SceneObject* SafeArea(Engine::Runtime& runtime, Engine::SceneObject* parent) {
+    Engine::SceneObject* object = runtime.CreateObject("SafeArea", parent);
+    Rect(object, {0.5f, 0.5f}, {0.0f, 0.0f}, {SAFE_WIDTH, SAFE_HEIGHT});
     return object;
 }
 
@@ -63,12 +102,14 @@ Engine::UiText* Text(Engine::SceneObject* object, const std::string& text, float
     return label;
 }
 
-// A label that lets taps through to the button under it.
-void Caption(Engine::Runtime& runtime, Engine::SceneObject* parent, const char* name,
-             const std::string& text, float y, float size, glm::vec4 color, bool bold) {
+// A label in the safe area that lets taps through to the button under it.
+Engine::UiText* Caption(Engine::Runtime& runtime, Engine::SceneObject* parent, const char* name,
+                        const std::string& text, float y, float size, glm::vec4 color, bool bold) {
     Engine::SceneObject* object = runtime.CreateObject(name, parent);
-    Rect(object, {0.5f, 0.5f}, {0.0f, y}, {1000.0f, size * 1.6f});
-    Text(object, text, size, color, bold)->raycastTarget = false;
+    SafeRect(object, 0.0f, y, {TEXT_WIDTH, size * 1.6f});
+    Engine::UiText* label = Text(object, text, size, color, bold);
+    label->raycastTarget = false;
+    return label;
 }
 
 // The whole screen as one button, dimmed by `dim`.
@@ -81,30 +122,53 @@ Engine::UiButton* BackgroundButton(Engine::Runtime& runtime, Engine::SceneObject
     return button;
 }
 
+// A switch: a plate that takes the tap, with its state in the label.
+std::pair<Engine::UiButton*, Engine::UiText*> SwitchButton(Engine::Runtime& runtime,
+                                                           Engine::SceneObject* parent,
+                                                           const char* name, float x) {
+    Engine::SceneObject* object = runtime.CreateObject(name, parent);
+    SafeRect(object, x, HOME_SWITCH_Y, SWITCH_SIZE);
+    object->AddComponent<Engine::UiImage>()->color = SWITCH_PLATE;
+    auto* button = object->AddComponent<Engine::UiButton>();
+    Engine::SceneObject* labelObject = FullScreen(runtime, "Label", object);
+    Engine::UiText* label = Text(labelObject, "", 54.0f, GLASS_TEXT, false);
+    label->raycastTarget = false;
+    return {button, label};
+}
+
 HomeView* BuildHomeView(Engine::Runtime& runtime, Engine::SceneObject* canvas) {
     Engine::SceneObject* root = FullScreen(runtime, "HomeView", canvas);
     Engine::UiButton* background = BackgroundButton(runtime, root, HOME_DIM);
+    Engine::SceneObject* area = SafeArea(runtime, root);
 
-    Engine::SceneObject* logo = runtime.CreateObject("Logo", root);
-    Rect(logo, {0.5f, 0.3f}, {0.0f, 0.0f}, {900.0f, 240.0f});
+    Engine::UiText* stage =
+        Caption(runtime, area, "Stage", StageText(1), HOME_STAGE_Y, 72.0f, GOLD_TEXT, true);
+
+    Engine::SceneObject* logo = runtime.CreateObject("Logo", area);
+    SafeRect(logo, 0.0f, HOME_LOGO_Y, {TEXT_WIDTH, 240.0f});
     Text(logo, "Glassfall", 180.0f, GLASS_TEXT, true);
     auto* logoButton = logo->AddComponent<Engine::UiButton>();
     logoButton->tint = false;
 
-    Caption(runtime, root, "Subtitle", "Sink the floor. Trap them all.", -200.0f, 54.0f, GLASS_TEXT,
-            false);
-    Caption(runtime, root, "Prompt", "Tap to start", 620.0f, 72.0f, GOLD_TEXT, true);
+    Caption(runtime, area, "Subtitle", "Sink the floor. Trap them all.", HOME_SUBTITLE_Y, 54.0f,
+            GLASS_TEXT, false);
+    Caption(runtime, area, "Prompt", "Tap to start", HOME_PROMPT_Y, 72.0f, GOLD_TEXT, true);
+
+    const auto [sound, soundLabel] = SwitchButton(runtime, area, "SoundSwitch", -SWITCH_X);
+    const auto [vibration, vibrationLabel] =
+        SwitchButton(runtime, area, "VibrationSwitch", SWITCH_X);
 
     auto* view = root->AddComponent<HomeView>();
     view->SetParts(background, logoButton);
+    view->SetSwitchParts({sound, soundLabel, vibration, vibrationLabel, stage});
+    view->ShowSwitches(true, true);
     return view;
 }
 
 BulletView* BuildBulletView(Engine::Runtime& runtime, Engine::SceneObject* parent,
                             const Engine::SpriteAtlas& atlas) {
     Engine::SceneObject* root = runtime.CreateObject("Bullets", parent);
-    Rect(root, {0.5f, 0.0f}, {0.0f, BULLETS_FROM_TOP},
-         {BULLET_SPACING * IngameRule::BULLET_MAX_NUMBER, BULLET_SIZE});
+    SafeRect(root, 0.0f, BULLETS_Y, {BULLET_SPACING * IngameRule::BULLET_MAX_NUMBER, BULLET_SIZE});
     auto* bullets = root->AddComponent<BulletView>();
     for (int i = 0; i < IngameRule::BULLET_MAX_NUMBER; ++i) {
         Engine::SceneObject* slot = runtime.CreateObject("Bullet" + std::to_string(i), root);
@@ -115,6 +179,16 @@ BulletView* BuildBulletView(Engine::Runtime& runtime, Engine::SceneObject* paren
         slotImage->sprite = atlas.GetSprite(SPRITE_BULLET_SLOT);
         slotImage->preserveAspect = true;
 
+        // Fills from the bottom while the magazine reloads, faint beside a loaded bullet.
+        Engine::SceneObject* refill = FullScreen(runtime, "Refill", slot);
+        auto* refillImage = refill->AddComponent<Engine::UiImage>();
+        refillImage->sprite = atlas.GetSprite(SPRITE_BULLET_ON);
+        refillImage->preserveAspect = true;
+        refillImage->color = {1.0f, 1.0f, 1.0f, 0.45f};
+        refillImage->fillMethod = Engine::UiFillMethod::Vertical;
+        refillImage->fillAmount = 0.0f;
+        refill->SetActive(false);
+
         Engine::SceneObject* on = FullScreen(runtime, "On", slot);
         auto* onImage = on->AddComponent<Engine::UiImage>();
         onImage->sprite = atlas.GetSprite(SPRITE_BULLET_ON);
@@ -122,6 +196,7 @@ BulletView* BuildBulletView(Engine::Runtime& runtime, Engine::SceneObject* paren
 
         auto* element = slot->AddComponent<BulletElementView>();
         element->SetOnImage(onImage);
+        element->SetRefillImage(refillImage);
         bullets->AddBulletElementView(element);
     }
     return bullets;
@@ -130,8 +205,12 @@ BulletView* BuildBulletView(Engine::Runtime& runtime, Engine::SceneObject* paren
 PlayingView* BuildPlayingView(Engine::Runtime& runtime, Engine::SceneObject* canvasObject,
                               Engine::Camera* gameCamera, const Engine::SpriteAtlas& atlas) {
     Engine::SceneObject* root = FullScreen(runtime, "PlayingView", canvasObject);
-    BulletView* bullets = BuildBulletView(runtime, root, atlas);
+    Engine::SceneObject* area = SafeArea(runtime, root);
+    BulletView* bullets = BuildBulletView(runtime, area, atlas);
+    Engine::UiText* stage =
+        Caption(runtime, area, "Stage", StageText(1), PLAYING_STAGE_Y, 54.0f, GLASS_TEXT, false);
 
+    // The marker goes straight on the canvas, so that it can follow the finger anywhere.
     Engine::SceneObject* marker = runtime.CreateObject("TargetMarker", root);
     // Anchored at the canvas's centre, where the view's screen-to-canvas conversion measures
     // from; it never catches a tap, or it would hide the board under the finger.
@@ -141,9 +220,16 @@ PlayingView* BuildPlayingView(Engine::Runtime& runtime, Engine::SceneObject* can
     markerImage->color = {1.0f, 0.35f, 0.3f, 0.9f};
     markerImage->raycastTarget = false;
 
+    Engine::SceneObject* cross = FullScreen(runtime, "Refused", marker);
+    auto* crossImage = cross->AddComponent<Engine::UiImage>();
+    crossImage->sprite = atlas.GetSprite(SPRITE_REFUSED_CROSS);
+    crossImage->color = {0.85f, 0.87f, 0.9f, 0.95f};
+    crossImage->raycastTarget = false;
+    cross->SetActive(false);
+
     auto* view = root->AddComponent<PlayingView>();
-    view->SetParts(
-        {gameCamera, canvasObject->GetComponent<Engine::Canvas>(), bullets, markerImage});
+    view->SetParts({gameCamera, canvasObject->GetComponent<Engine::Canvas>(), bullets, markerImage,
+                    crossImage, stage});
     return view;
 }
 
@@ -152,11 +238,15 @@ View* BuildResultView(Engine::Runtime& runtime, Engine::SceneObject* canvas, con
                       const char* title, const char* subtitle, glm::vec4 titleColor) {
     Engine::SceneObject* root = FullScreen(runtime, name, canvas);
     Engine::UiButton* background = BackgroundButton(runtime, root, RESULT_DIM);
-    Caption(runtime, root, "Title", title, -160.0f, 140.0f, titleColor, true);
-    Caption(runtime, root, "Subtitle", subtitle, 20.0f, 56.0f, GLASS_TEXT, false);
-    Caption(runtime, root, "Prompt", "Tap to continue", 560.0f, 72.0f, GOLD_TEXT, true);
+    Engine::SceneObject* area = SafeArea(runtime, root);
+    Engine::UiText* stage =
+        Caption(runtime, area, "Stage", StageText(1), RESULT_STAGE_Y, 72.0f, GOLD_TEXT, true);
+    Caption(runtime, area, "Title", title, RESULT_TITLE_Y, 140.0f, titleColor, true);
+    Caption(runtime, area, "Subtitle", subtitle, RESULT_SUBTITLE_Y, 56.0f, GLASS_TEXT, false);
+    Caption(runtime, area, "Prompt", "Tap to continue", RESULT_PROMPT_Y, 72.0f, GOLD_TEXT, true);
     auto* view = root->AddComponent<View>();
     view->SetBgButton(background);
+    view->SetStageLabel(stage);
     return view;
 }
 
@@ -168,7 +258,8 @@ IngameView* BuildIngameCanvas(Engine::Runtime& runtime, Engine::SceneObject* par
     runtime.GetResources().Store(INGAME_SPRITE_ATLAS_PATH, atlas);
 
     Engine::SceneObject* canvasObject = runtime.CreateObject("Canvas", parent);
-    canvasObject->AddComponent<Engine::Canvas>();
+    // Scaled so that the 9:16 reference fits inside the screen, whatever its shape.
+    canvasObject->AddComponent<Engine::Canvas>()->fitInside = true;
     // The canvas's own rectangle, which the target marker is placed in.
     canvasObject->AddComponent<Engine::UiRect>()->Stretch();
 
@@ -185,6 +276,7 @@ IngameView* BuildIngameCanvas(Engine::Runtime& runtime, Engine::SceneObject* par
     clear->Object().SetActive(false);
     lose->Object().SetActive(false);
     playing->TargetMarker()->Object().SetActive(false);
+    playing->StageLabel()->Object().SetActive(false);
 
     auto* view = canvasObject->AddComponent<IngameView>();
     view->SetParts({atlas, home, playing, clear, clearResultEffect, lose});

@@ -16,11 +16,13 @@
 #include "game/app/LayerDef.h"
 #include "game/app/SceneNames.h"
 #include "game/authoring/EnemyTemplate.h"
+#include "game/authoring/GoalMarkerTemplate.h"
 #include "game/authoring/GunBuilder.h"
 #include "game/authoring/IngameCanvasBuilder.h"
 #include "game/authoring/TileTemplates.h"
 #include "game/board/IngameRule.h"
 #include "game/match/IngameScene.h"
+#include "game/views/CameraAspectFit.h"
 #include "pathfinding/LocalAvoidanceSimulator.h"
 #include "pathfinding/Pathfinder.h"
 
@@ -40,6 +42,7 @@ Engine::Camera* BuildGameCamera(Engine::Runtime& runtime, Engine::SceneObject* p
     camera->fieldOfView = GAME_CAMERA_FIELD_OF_VIEW;
     camera->clearColor = {0.02f, 0.07f, 0.14f, 1.0f};
     camera->isMain = true;
+    object->AddComponent<CameraAspectFit>()->referenceFieldOfView = GAME_CAMERA_FIELD_OF_VIEW;
     return camera;
 }
 
@@ -57,6 +60,33 @@ void BuildWater(Engine::Runtime& runtime, Engine::SceneObject* parent) {
     // A tap whose ray meets the water first shoots nothing.
     auto* collider = water->AddComponent<Engine::BoxCollider>();
     collider->size = {WATER_SIZE, 0.02f, WATER_SIZE};
+}
+
+// The sky above the horizon: a wall of bands beyond the far edge of the water, from a pale glow
+// at the horizon up to the deep blue of the night, in one draw call (one mesh, one shading, a
+// colour per band).
+void BuildSky(Engine::Runtime& runtime, Engine::SceneObject* parent) {
+    constexpr int BANDS = 40;
+    constexpr float SKY_HEIGHT = 70.0f;
+    constexpr float SKY_WIDTH = 400.0f;
+    constexpr glm::vec4 HORIZON{0.5f, 0.66f, 0.8f, 1.0f};
+    constexpr glm::vec4 ZENITH{0.02f, 0.05f, 0.13f, 1.0f};
+    Engine::SceneObject* sky = runtime.CreateObject("Sky", parent);
+    sky->GetTransform().SetLocalPosition(
+        {BOARD_MIDDLE.x, WATER_HEIGHT, BOARD_MIDDLE.z + WATER_SIZE * 0.5f + 1.0f});
+    const float bandHeight = SKY_HEIGHT / BANDS;
+    const auto mesh = Engine::MeshFactory::Box({SKY_WIDTH, bandHeight * 1.02f, 0.1f});
+    for (int i = 0; i < BANDS; ++i) {
+        const float t = (static_cast<float>(i) + 0.5f) / BANDS;
+        // Most of the change happens low, near the horizon, as in a real sky.
+        const float k = 1.0f - (1.0f - t) * (1.0f - t) * (1.0f - t);
+        Engine::SceneObject* band = runtime.CreateObject("Band", sky);
+        band->GetTransform().SetLocalPosition(
+            {0.0f, (static_cast<float>(i) + 0.5f) * bandHeight, 0.0f});
+        auto material = std::make_shared<Engine::Material>("Sky", glm::mix(HORIZON, ZENITH, k),
+                                                           Engine::ShadingKind::Unlit);
+        band->AddComponent<Engine::MeshRenderer>(mesh, material);
+    }
 }
 
 // Gold and glass confetti raining in front of the camera while the clear view shows.
@@ -98,6 +128,7 @@ void BuildIngameScene(Engine::Runtime& runtime, Engine::Scene& scene) {
 
     Engine::SceneObject* ground = runtime.CreateObject("Ground", root);
     BuildWater(runtime, root);
+    BuildSky(runtime, root);
 
     Engine::SceneObject* light = runtime.CreateObject("Light", root);
     light->GetTransform().SetLocalRotation(Engine::Math::Euler(55.0f, -30.0f, 0.0f));
@@ -126,6 +157,8 @@ void BuildIngameScene(Engine::Runtime& runtime, Engine::Scene& scene) {
     // No poles or fences are ever built.
     parts.enemyTemplate = ENEMY_TEMPLATE_PATH;
     parts.localAvoidanceSimulator = avoidance;
+    parts.goalMarkerTemplate = GOAL_MARKER_TEMPLATE_PATH;
+    parts.waterHeight = WATER_HEIGHT;
     ingame->SetParts(parts);
 }
 

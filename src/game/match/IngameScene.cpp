@@ -18,6 +18,7 @@
 #include "game/app/CommonData.h"
 #include "game/app/DebugGUI.h"
 #include "game/app/LayerDef.h"
+#include "game/app/PlayerSettings.h"
 #include "game/app/SceneManager.h"
 #include "game/app/SceneNames.h"
 #include "game/app/SoundManager.h"
@@ -25,6 +26,7 @@
 #include "game/board/IngameRule.h"
 #include "game/board/TileId.h"
 #include "game/board/TilePatternData.h"
+#include "game/match/MatchFeedback.h"
 #include "game/views/IngameView.h"
 #include "game/views/PlayingView.h"
 #include "kiln/input/TouchUtility.h"
@@ -74,6 +76,8 @@ void IngameScene::SetParts(const Parts& parts) {
     _fenceTemplate = parts.fenceTemplate;
     _enemyTemplate = parts.enemyTemplate;
     _localAvoidanceSimulator = parts.localAvoidanceSimulator;
+    _goalMarkerTemplate = parts.goalMarkerTemplate;
+    _waterHeight = parts.waterHeight;
 }
 
 void IngameScene::SetState(State state) {
@@ -105,7 +109,11 @@ Engine::Sequence IngameScene::Load() {
     }
     _debugGUI = std::make_unique<DebugGUI>(GetRuntime());
     _debugGUI->isVisible = true;
-    SoundManager::Instance().PreloadSe(SoundId::Gun);
+    for (const SoundId id :
+         {SoundId::Gun, SoundId::GlassBreak, SoundId::Splash, SoundId::WinCue, SoundId::LoseCue,
+          SoundId::ButtonTap, SoundId::RefusedTap, SoundId::Reload, SoundId::Refill}) {
+        SoundManager::Instance().PreloadSe(id);
+    }
     _ingameView.Get()->Initialize();
     _tileDurabilityCandidatesIndex = -1;
     SetBulletNumber(IngameRule::BULLET_MAX_NUMBER);
@@ -119,6 +127,7 @@ Engine::Sequence IngameScene::Load() {
     }
 
     ChooseTilePattern(stageId);
+    _ingameView.Get()->SetStageNumber(stageId);
     if (EffectPoolManager* pool = EffectPoolManager::Instance()) {
         pool->AddPool(EffectId::GlassCracked, GlassBreakPoolSize());
     } else {
@@ -157,6 +166,7 @@ Engine::Sequence IngameScene::Load() {
     }
     SetState(State::Home);
     _ingameView.Get()->SetHomeLayout([this] { OnClickStartPlay(); }, [this] { OnClickLogo(); });
+    MatchFeedback::BindSettingSwitches(*_ingameView.Get());
     co_await HideLoading();
 }
 
@@ -276,6 +286,12 @@ void IngameScene::InitializeTiles(Pathfinding::Pathfinder& pathfinder) {
             } else if (code == TileId::Goal) {
                 CreateTile(_outsideTileTemplate, TileType::Outside, x, y, pathfinder);
                 goals.push_back(IngameRule::CalcTilePosition(x, y));
+                if (!_goalMarkerTemplate.empty()) {
+                    if (Engine::SceneObject* marker = GetRuntime().GetResources().Instantiate(
+                            _goalMarkerTemplate, _ground.Get())) {
+                        marker->GetTransform().SetLocalPosition(goals.back());
+                    }
+                }
             }
             // Blank and Pole cells stay empty: the board is built without poles or fences.
         }
@@ -364,6 +380,9 @@ void IngameScene::Update() {
             if (_reloadTimer <= 0.0f) {
                 SetBulletNumber(IngameRule::BULLET_MAX_NUMBER);
                 _ingameView.Get()->SetBulletNumber(IngameRule::BULLET_MAX_NUMBER);
+                SoundManager::Instance().PlaySe(SoundId::Refill, false, 1.0f);
+            } else {
+                _ingameView.Get()->SetReloadProgress(1.0f - _reloadTimer / IngameRule::RELOAD_TIME);
             }
         }
         if (_touchCoolTimer > 0.0f) {
@@ -387,6 +406,7 @@ void IngameScene::Update() {
         CheckWinOrLose();
     }
     CheckUnreachableTile();
+    _feedback.PlaySplashes(_enemies, _waterHeight);
     CheckEnemyFallingFinished();
 }
 
@@ -403,6 +423,7 @@ void IngameScene::OnClickStartPlay() {
     if (_state != State::Home) {
         return;
     }
+    SoundManager::Instance().PlaySe(SoundId::ButtonTap, false, 1.0f);
     InitializeEnemies();
     _ingameView.Get()->SetPlayingLayout(_bulletNumber);
     // The tap that started play is not a shot.
@@ -425,7 +446,16 @@ void IngameScene::OnClickLogo() {
 }
 
 void IngameScene::ShootTile(const glm::vec3& touchPosition) {
-    if (_reloadTimer > 0.0f || _touchCoolTimer > 0.0f) {
+    // Every way a tap fails to shoot is shown and heard as such.
+    const auto refuse = [this](const char* reason) {
+        MatchFeedback::RefuseShot(*_ingameView.Get(), GetRuntime().GetTrace(), reason);
+    };
+    if (_reloadTimer > 0.0f) {
+        refuse("reload");
+        return;
+    }
+    if (_touchCoolTimer > 0.0f) {
+        refuse("coolTime");
         return;
     }
     const Engine::Camera* camera = _gameCamera.Get();
@@ -435,9 +465,11 @@ void IngameScene::ShootTile(const glm::vec3& touchPosition) {
     const Engine::Ray ray = camera->ScreenPointToRay({touchPosition.x, touchPosition.y});
     const auto hit = GetRuntime().GetPhysics().Raycast(ray);
     if (!hit || hit->object == nullptr) {
+        refuse("nothing");
         return;
     }
     if (hit->object->Layer() == LayerDef::Water) {
+        refuse("water");
         return;
     }
     // Tile templates carry their collider on a direct child; anything else hit first (an
@@ -445,12 +477,22 @@ void IngameScene::ShootTile(const glm::vec3& touchPosition) {
     Engine::SceneObject* parent = hit->object->Parent();
     Tile* tile = parent != nullptr ? parent->GetComponent<Tile>() : nullptr;
     if (tile == nullptr) {
+        refuse("notTile");
         return;
     }
-    if (tile->TileType() != TileType::Inside ||
-        tile->TileLifeState() != TileLifeState::FloatCompleted || tile->IsStepped()) {
+    if (tile->TileType() != TileType::Inside) {
+        refuse("goal");
         return;
     }
+    if (tile->TileLifeState() != TileLifeState::FloatCompleted) {
+        refuse("sinking");
+        return;
+    }
+    if (tile->IsStepped()) {
+        refuse("stepped");
+        return;
+    }
+    MatchFeedback::AcceptShot(*_ingameView.Get());
     RequestRemoveTile(touchPosition, tile->TilePoint(), [this] { OnRemovedTileByTouch(); });
 }
 
@@ -499,6 +541,10 @@ void IngameScene::RemoveTileByShot(const glm::vec3& touchPosition, TilePoint til
     if (Gun* gun = _gun.Get()) {
         gun->PlayShootMotion(touchPosition, tilePoint.x, withReload);
     }
+    PlayerSettings::Vibrate(Kiln::Extensions::Vibrations::Vibration::Type::Short);
+    if (withReload) {
+        SoundManager::Instance().PlaySe(SoundId::Reload, false, 1.0f);
+    }
     // The bullet is spent even when the tile holds (an enemy stepped on it meanwhile, or it
     // still has durability); the cut-off regions are looked for either way.
     InnerRemoveTile(tilePoint, true, true);
@@ -536,6 +582,7 @@ bool IngameScene::InnerRemoveTile(TilePoint tilePoint, bool checkEnemy, bool che
                             {"cause", checkDuralbility ? "shot" : "unreachable"}});
     }
     tile->PlaySink(checkDuralbility);
+    _feedback.PlayGlassBreak(GetRuntime().GetTime().FrameCount());
     return true;
 }
 
@@ -754,6 +801,10 @@ void IngameScene::CheckWinOrLose() {
 }
 
 void IngameScene::StartResultSequence(const char* outcome, Engine::Sequence sequence) {
+    // The player hears and feels the outcome the moment it is decided.
+    const bool isWin = _state == State::WinResult;
+    SoundManager::Instance().PlaySe(isWin ? SoundId::WinCue : SoundId::LoseCue, false, 1.0f);
+    PlayerSettings::Vibrate(Kiln::Extensions::Vibrations::Vibration::Type::Long);
     Engine::Trace& trace = GetRuntime().GetTrace();
     if (trace.IsEnabled()) {
         trace.Emit("result", {{"outcome", outcome}});
@@ -837,7 +888,12 @@ Engine::Sequence IngameScene::CoPlayLose(Enemy* targetEnemy) {
 Engine::Sequence IngameScene::CoShowResultView(
     void (IngameView::*setResultLayout)(std::function<void()>)) {
     auto isUIFinished = std::make_shared<bool>(false);
-    (_ingameView.Get()->*setResultLayout)([isUIFinished] { *isUIFinished = true; });
+    (_ingameView.Get()->*setResultLayout)([isUIFinished] {
+        if (!*isUIFinished) {
+            SoundManager::Instance().PlaySe(SoundId::ButtonTap, false, 1.0f);
+        }
+        *isUIFinished = true;
+    });
     while (!*isUIFinished) {
         co_await Engine::NextFrame{};
     }

@@ -20,6 +20,7 @@
 #include "game/board/TilePattern.h"
 #include "game/board/TilePoint.h"
 #include "game/match/EnemyStartTilePoint.h"
+#include "game/match/MatchFeedback.h"
 
 namespace Engine {
 class Camera;
@@ -76,6 +77,10 @@ public:
         std::string fenceTemplate;
         std::string enemyTemplate;
         Pathfinding::LocalAvoidanceSimulator* localAvoidanceSimulator = nullptr;
+        // Marks every goal cell over its hidden floor; empty: no marks.
+        std::string goalMarkerTemplate;
+        // Where a falling enemy meets the water (its splash).
+        float waterHeight = 0.0f;
     };
     void SetParts(const Parts& parts);
 
@@ -225,6 +230,9 @@ private:
     std::vector<glm::vec3> _goalPositions;
     int _tileDurabilityCandidatesIndex = -1;
     float _tileRecoveryCheckTimer = 0.0f;
+    std::string _goalMarkerTemplate;
+    float _waterHeight = 0.0f;
+    MatchFeedback _feedback;
 };
 
 // Fisher-Yates from the back, drawing from the engine's shared generator (the game does not

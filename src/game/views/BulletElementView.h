@@ -15,11 +15,17 @@ class BulletElementView : public Engine::Component {
 public:
     void SetOnImage(Engine::UiImage* onImage);
     Engine::UiImage* OnImage() const { return _onImage.Get(); }
+    // A faint copy of the loaded image that fills up while the magazine reloads.
+    void SetRefillImage(Engine::UiImage* refillImage);
+    Engine::UiImage* RefillImage() const { return _refillImage.Get(); }
 
     void SetState(bool isOn);
+    // How far this slot has refilled, 0 to 1; 0 hides the refill.
+    void SetRefill(float amount);
 
 private:
     Engine::Handle<Engine::UiImage> _onImage;
+    Engine::Handle<Engine::UiImage> _refillImage;
 };
 
 }  // namespace Project

@@ -11,6 +11,14 @@ void BulletView::Show(int bulletNumber) {
         BulletElementView* element = _bulletElementViews[i].Get();
         Kiln::SetActiveSafe(&element->Object(), true);
         element->SetState(static_cast<int>(i) < bulletNumber);
+        element->SetRefill(0.0f);
+    }
+}
+
+void BulletView::ShowReloadProgress(float progress) {
+    const float filled = progress * static_cast<float>(_bulletElementViews.size());
+    for (std::size_t i = 0; i < _bulletElementViews.size(); ++i) {
+        _bulletElementViews[i].Get()->SetRefill(filled - static_cast<float>(i));
     }
 }
 

@@ -22,6 +22,9 @@ public:
     // for a count at or above the number of slots).
     void Show(int bulletNumber);
     void Hide();
+    // The reload, `progress` from 0 (just started) to 1 (done): the slots refill one after
+    // another from the first.
+    void ShowReloadProgress(float progress);
 
 private:
     std::vector<Engine::Handle<BulletElementView>> _bulletElementViews;

@@ -2,7 +2,9 @@
 
 #include "engine/SceneObject.h"
 #include "engine/ui/UiButton.h"
+#include "engine/ui/UiImage.h"
 #include "engine/ui/UiText.h"
+#include "game/views/StageText.h"
 #include "kiln/utility/ObjectExtensionMethods.h"
 
 namespace Project {
@@ -22,6 +24,62 @@ void HomeView::Initialize(std::function<void()> onClickBgCallback,
     if (onClickBgCallback) {
         background->onClick.AddListener(std::move(onClickBgCallback));
     }
+}
+
+namespace {
+
+constexpr float SWITCH_OFF_ALPHA = 0.45f;
+
+void Rebind(Engine::UiButton* button, std::function<void()> callback) {
+    if (button == nullptr) {
+        return;
+    }
+    button->onClick.RemoveAllListeners();
+    if (callback) {
+        button->onClick.AddListener(std::move(callback));
+    }
+}
+
+void ShowSwitch(Engine::UiButton* button, Engine::UiText* label, bool isOn, const char* onText,
+                const char* offText) {
+    if (label != nullptr) {
+        label->text = isOn ? onText : offText;
+        label->color.a = isOn ? 1.0f : SWITCH_OFF_ALPHA;
+    }
+    if (button != nullptr) {
+        if (auto* plate = button->Object().GetComponent<Engine::UiImage>()) {
+            plate->color.a = isOn ? HomeView::SWITCH_PLATE_ON_ALPHA
+                                  : HomeView::SWITCH_PLATE_ON_ALPHA * SWITCH_OFF_ALPHA;
+        }
+    }
+}
+
+}  // namespace
+
+void HomeView::InitializeSwitches(std::function<void()> onClickSoundCallback,
+                                  std::function<void()> onClickVibrationCallback) {
+    Rebind(_soundButton.Get(), std::move(onClickSoundCallback));
+    Rebind(_vibrationButton.Get(), std::move(onClickVibrationCallback));
+}
+
+void HomeView::ShowSwitches(bool isSoundOn, bool isVibrationOn) {
+    ShowSwitch(_soundButton.Get(), _soundLabel.Get(), isSoundOn, SOUND_ON_TEXT, SOUND_OFF_TEXT);
+    ShowSwitch(_vibrationButton.Get(), _vibrationLabel.Get(), isVibrationOn, VIBRATION_ON_TEXT,
+               VIBRATION_OFF_TEXT);
+}
+
+void HomeView::SetStageNumber(int stageId) {
+    if (Engine::UiText* label = _stageLabel.Get()) {
+        label->text = StageText(stageId);
+    }
+}
+
+void HomeView::SetSwitchParts(const SwitchParts& parts) {
+    _soundButton = parts.soundButton;
+    _soundLabel = parts.soundLabel;
+    _vibrationButton = parts.vibrationButton;
+    _vibrationLabel = parts.vibrationLabel;
+    _stageLabel = parts.stageLabel;
 }
 
 void HomeView::SetParts(Engine::UiButton* bgButton, Engine::UiButton* logoButton) {

@@ -7,14 +7,36 @@
 
 namespace Engine {
 class UiButton;
-}
+class UiText;
+}  // namespace Engine
 
 namespace Project {
 
-// The title screen: the logo, and a background button over the whole screen that starts play.
+// The title screen: the logo, the stage, the sound and vibration switches, and a background
+// button over the whole screen that starts play. The switches lie over the background, so a tap
+// on one never reaches it.
 class HomeView : public Engine::Component {
 public:
+    static constexpr const char* SOUND_ON_TEXT = "Sound: On";
+    static constexpr const char* SOUND_OFF_TEXT = "Sound: Off";
+    static constexpr const char* VIBRATION_ON_TEXT = "Vibration: On";
+    static constexpr const char* VIBRATION_OFF_TEXT = "Vibration: Off";
+    static constexpr float SWITCH_PLATE_ON_ALPHA = 0.6f;
+
+    struct SwitchParts {
+        Engine::UiButton* soundButton = nullptr;
+        Engine::UiText* soundLabel = nullptr;
+        Engine::UiButton* vibrationButton = nullptr;
+        Engine::UiText* vibrationLabel = nullptr;
+        Engine::UiText* stageLabel = nullptr;
+    };
     void SetParts(Engine::UiButton* bgButton, Engine::UiButton* logoButton);
+    void SetSwitchParts(const SwitchParts& parts);
+    Engine::UiButton* SoundButton() const { return _soundButton.Get(); }
+    Engine::UiButton* VibrationButton() const { return _vibrationButton.Get(); }
+    Engine::UiText* SoundLabel() const { return _soundLabel.Get(); }
+    Engine::UiText* VibrationLabel() const { return _vibrationLabel.Get(); }
+    Engine::UiText* StageLabel() const { return _stageLabel.Get(); }
     Engine::UiButton* BgButton() const { return _bgButton.Get(); }
     Engine::UiButton* LogoButton() const { return _logoButton.Get(); }
 
@@ -22,10 +44,21 @@ public:
     // `onClickLogoCallback` is deliberately bound to nothing (the debug menu stays unreachable).
     void Initialize(std::function<void()> onClickBgCallback,
                     std::function<void()> onClickLogoCallback);
+    // Replaces the switches' call-backs, like the background's.
+    void InitializeSwitches(std::function<void()> onClickSoundCallback,
+                            std::function<void()> onClickVibrationCallback);
+    // Each switch's label says its state; an off switch is drawn dimmer.
+    void ShowSwitches(bool isSoundOn, bool isVibrationOn);
+    void SetStageNumber(int stageId);
 
 private:
     Engine::Handle<Engine::UiButton> _bgButton;
     Engine::Handle<Engine::UiButton> _logoButton;
+    Engine::Handle<Engine::UiButton> _soundButton;
+    Engine::Handle<Engine::UiText> _soundLabel;
+    Engine::Handle<Engine::UiButton> _vibrationButton;
+    Engine::Handle<Engine::UiText> _vibrationLabel;
+    Engine::Handle<Engine::UiText> _stageLabel;
 };
 
 }  // namespace Project

@@ -75,6 +75,38 @@ void IngameView::SetBulletNumber(int bulletNumber) {
     _playingView.Get()->SetBulletNumber(bulletNumber);
 }
 
+void IngameView::SetStageNumber(int stageId) {
+    _homeView.Get()->SetStageNumber(stageId);
+    _playingView.Get()->SetStageNumber(stageId);
+    _clearResultView.Get()->SetStageNumber(stageId);
+    _loseResultView.Get()->SetStageNumber(stageId);
+}
+
+void IngameView::SetReloadProgress(float progress) {
+    _playingView.Get()->ShowReloadProgress(progress);
+}
+
+Engine::UiButton* IngameView::ButtonNamed(std::string_view name) const {
+    if (name == "start") {
+        return _homeView.Get()->BgButton();
+    }
+    if (name == "sound") {
+        return _homeView.Get()->SoundButton();
+    }
+    if (name == "vibration") {
+        return _homeView.Get()->VibrationButton();
+    }
+    if (name == "continue") {
+        // Whichever result shows; the clear view when neither does (then it is hidden).
+        ResultView* lose = _loseResultView.Get();
+        if (lose->Object().ActiveInHierarchy()) {
+            return lose->BgButton();
+        }
+        return _clearResultView.Get()->BgButton();
+    }
+    return nullptr;
+}
+
 void IngameView::ShowTargetMarker(const glm::vec3& touchPosition) {
     _playingView.Get()->ShowTargetMarker(touchPosition);
 }

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include <glm/glm.hpp>
 
@@ -13,6 +14,7 @@
 namespace Engine {
 class SceneObject;
 class SpriteAtlas;
+class UiButton;
 }  // namespace Engine
 
 namespace Project {
@@ -48,6 +50,13 @@ public:
     void SetLoseResultLayout(std::function<void()> onClickNextCallback);
     void SetBulletNumber(int bulletNumber);
     void ShowTargetMarker(const glm::vec3& touchPosition);
+
+    // "Stage N" on every view that names the stage.
+    void SetStageNumber(int stageId);
+    void SetReloadProgress(float progress);
+    // The UI buttons a script can tap by name (start, sound, vibration, continue); none for an
+    // unknown name. Whether it shows is the caller's to check.
+    Engine::UiButton* ButtonNamed(std::string_view name) const;
 
     HomeView* GetHomeView() const { return _homeView.Get(); }
     PlayingView* GetPlayingView() const { return _playingView.Get(); }

@@ -5,25 +5,64 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiRect.h"
+#include "engine/ui/UiText.h"
 #include "game/views/BulletView.h"
+#include "game/views/StageText.h"
 #include "kiln/utility/ObjectExtensionMethods.h"
 
 namespace Project {
+
+namespace {
+constexpr glm::vec4 REFUSED_MARKER_COLOR{0.55f, 0.58f, 0.62f, 0.8f};
+}  // namespace
 
 void PlayingView::SetParts(const Parts& parts) {
     _gameCamera = parts.gameCamera;
     _canvas = parts.canvas;
     _bulletView = parts.bulletView;
     _targetMarker = parts.targetMarker;
+    _targetMarkerCross = parts.targetMarkerCross;
+    _stageLabel = parts.stageLabel;
+    if (parts.targetMarker != nullptr) {
+        _targetMarkerColor = parts.targetMarker->color;
+    }
+}
+
+void PlayingView::SetTargetRefused(bool refused) {
+    _isTargetRefused = refused;
+    if (Engine::UiImage* marker = _targetMarker.Get()) {
+        marker->color = refused ? REFUSED_MARKER_COLOR : _targetMarkerColor;
+    }
+    if (Engine::UiImage* cross = _targetMarkerCross.Get()) {
+        Kiln::SetActiveSafe(&cross->Object(), refused);
+    }
+}
+
+void PlayingView::ShowReloadProgress(float progress) {
+    _bulletView.Get()->ShowReloadProgress(progress);
+}
+
+void PlayingView::SetStageNumber(int stageId) {
+    if (Engine::UiText* label = _stageLabel.Get()) {
+        label->text = StageText(stageId);
+    }
 }
 
 void PlayingView::Show(int bulletNumber) {
     _bulletView.Get()->Show(bulletNumber);
+    ShowStageLabel(true);
 }
 
 void PlayingView::Hide() {
     Kiln::SetActiveSafe(&_targetMarker.Get()->Object(), false);
     _bulletView.Get()->Hide();
+    ShowStageLabel(false);
+}
+
+void PlayingView::ShowStageLabel(bool show) {
+    if (Engine::UiText* label = _stageLabel.Get()) {
+        Kiln::SetActiveSafe(&label->Object(), show);
+    }
 }
 
 void PlayingView::SetBulletNumber(int bulletNumber) {

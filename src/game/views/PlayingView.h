@@ -9,6 +9,7 @@ namespace Engine {
 class Camera;
 class Canvas;
 class UiImage;
+class UiText;
 }  // namespace Engine
 
 namespace Project {
@@ -24,6 +25,9 @@ public:
         Engine::Canvas* canvas = nullptr;
         BulletView* bulletView = nullptr;
         Engine::UiImage* targetMarker = nullptr;
+        // Shown over the marker when a tap is refused.
+        Engine::UiImage* targetMarkerCross = nullptr;
+        Engine::UiText* stageLabel = nullptr;
     };
     void SetParts(const Parts& parts);
 
@@ -36,12 +40,25 @@ public:
     void SetBulletNumber(int bulletNumber);
     // Shows the marker at a screen point (pixels; z is dropped). The marker keeps its depth.
     void ShowTargetMarker(const glm::vec3& touchPosition);
+    // A refused tap greys the marker and crosses it out; an accepted one shows it plain.
+    void SetTargetRefused(bool refused);
+    bool IsTargetRefused() const { return _isTargetRefused; }
+    Engine::UiImage* TargetMarkerCross() const { return _targetMarkerCross.Get(); }
+    void ShowReloadProgress(float progress);
+    void SetStageNumber(int stageId);
+    Engine::UiText* StageLabel() const { return _stageLabel.Get(); }
 
 private:
+    void ShowStageLabel(bool show);
+
     Engine::Handle<Engine::Camera> _gameCamera;
     Engine::Handle<Engine::Canvas> _canvas;
     Engine::Handle<BulletView> _bulletView;
     Engine::Handle<Engine::UiImage> _targetMarker;
+    Engine::Handle<Engine::UiImage> _targetMarkerCross;
+    Engine::Handle<Engine::UiText> _stageLabel;
+    glm::vec4 _targetMarkerColor{1.0f};
+    bool _isTargetRefused = false;
 };
 
 }  // namespace Project

@@ -1,6 +1,8 @@
 #include "game/views/ResultView.h"
 
 #include "engine/ui/UiButton.h"
+#include "engine/ui/UiText.h"
+#include "game/views/StageText.h"
 
 namespace Project {
 
@@ -9,6 +11,16 @@ void ResultView::Initialize(std::function<void()> onClickBgCallback) {
     background->onClick.RemoveAllListeners();
     if (onClickBgCallback) {
         background->onClick.AddListener(std::move(onClickBgCallback));
+    }
+}
+
+void ResultView::SetStageLabel(Engine::UiText* stageLabel) {
+    _stageLabel = stageLabel;
+}
+
+void ResultView::SetStageNumber(int stageId) {
+    if (Engine::UiText* label = _stageLabel.Get()) {
+        label->text = StageText(stageId);
     }
 }
 

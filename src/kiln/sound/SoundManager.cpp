@@ -99,6 +99,14 @@ Sound* SoundManager::PlaySound(int category, int id, bool loop, float volume, fl
     return chosen;
 }
 
+void SoundManager::ReleaseAll(const Sound* keep) {
+    for (const auto& voice : _audioSourcePool) {
+        if (voice->Used() && voice.get() != keep) {
+            voice->Release();
+        }
+    }
+}
+
 void SoundManager::Update() {
     const float deltaTime = GetRuntime().GetTime().DeltaTime();
     for (const auto& voice : _audioSourcePool) {

@@ -46,6 +46,9 @@ public:
     // The voice now playing the sound, or none: a start of the same id less than
     // DuplicatePlayDelta ago (in any category), or no clip.
     Sound* PlaySound(int category, int id, bool loop, float volume, float pitch, float fadeTime);
+    // Stops and frees every voice at once except `keep` (none: every voice), for a sound switch
+    // that must silence what is playing now.
+    void ReleaseAll(const Sound* keep = nullptr);
 
     // The voices in creation order.
     std::size_t VoiceCount() const { return _audioSourcePool.size(); }

@@ -222,7 +222,9 @@ TEST_F(BoardConstructionTest, TheWholeBoardOfEitherPatternFitsThePortraitViewAbo
         const glm::vec3 gun = camera->WorldToScreenPoint(scene.GetGun()->GetTransform().Position());
         EXPECT_GT(gun.y, lowest);
         EXPECT_LT(gun.y, screen.y);
-        EXPECT_NEAR(gun.x, screen.x * 0.5f, screen.x * 0.05f);
+        // Off to the right, so that it never hides the goal row in the middle.
+        EXPECT_GT(gun.x, screen.x * 0.5f);
+        EXPECT_LT(gun.x, screen.x);
         // The camera looks up the board, tilted down.
         const glm::vec3 forward = camera->GetTransform().Forward();
         EXPECT_GT(forward.z, 0.0f);

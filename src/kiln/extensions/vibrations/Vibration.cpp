@@ -2,6 +2,7 @@
 
 #include "engine/Platform.h"
 #include "engine/Runtime.h"
+#include "engine/Trace.h"
 
 namespace Kiln::Extensions::Vibrations {
 
@@ -21,12 +22,32 @@ int Vibration::DurationMilliseconds(Type type) {
     return value < 2u ? SHORT_MILLISECONDS : MEDIUM_MILLISECONDS;
 }
 
+const char* Vibration::TypeName(Type type) {
+    switch (type) {
+        case Type::Short:
+            return "Short";
+        case Type::Short_Strong:
+            return "Short_Strong";
+        case Type::Medium:
+            return "Medium";
+        case Type::Long:
+            return "Long";
+    }
+    return "Medium";  // what an unknown value vibrates as
+}
+
 void Vibration::Vibrate(Type type) {
     Engine::Runtime* runtime = Engine::Runtime::Instance();
     if (runtime == nullptr) {
         return;
     }
-    runtime->GetPlatform().Vibrate(DurationMilliseconds(type));
+    const int milliseconds = DurationMilliseconds(type);
+    // Desktops have no vibrator: the trace is where a request can be seen there.
+    Engine::Trace& trace = runtime->GetTrace();
+    if (trace.IsEnabled()) {
+        trace.Emit("vibrate", {{"kind", TypeName(type)}, {"milliseconds", milliseconds}});
+    }
+    runtime->GetPlatform().Vibrate(milliseconds);
 }
 
 }  // namespace Kiln::Extensions::Vibrations

@@ -11,8 +11,10 @@ public:
 
     Vibration() = delete;
 
-    // Does nothing when no engine runs; devices without a vibrator ignore it.
+    // Does nothing when no engine runs; devices without a vibrator ignore it. Every request is
+    // traced as "vibrate" with its kind and length.
     static void Vibrate(Type type);
+    static const char* TypeName(Type type);
     // How long a type vibrates, in milliseconds; 0 is the device's own default length. The one
     // place the types turn into durations, for every platform.
     static int DurationMilliseconds(Type type);
