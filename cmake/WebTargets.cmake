@@ -55,7 +55,9 @@ target_link_libraries(glassfall_page PRIVATE glassfall_web glassfall_game)
 add_dependencies(glassfall_page glassfall_assets)
 glassfall_warnings(glassfall_page)
 set_target_properties(glassfall_page PROPERTIES OUTPUT_NAME glassfall SUFFIX .js
-    RUNTIME_OUTPUT_DIRECTORY ${GLASSFALL_DIST} LINK_DEPENDS "${page_scripts}")
+    RUNTIME_OUTPUT_DIRECTORY ${GLASSFALL_DIST}
+    # The assets are packed at link time: a changed one makes the package again.
+    LINK_DEPENDS "${page_scripts};${CMAKE_BINARY_DIR}/assets.stamp;${GLASSFALL_GLYPH_ATLAS};${GLASSFALL_SYNTH_OUTPUTS}")
 set(page_link_options
     -sENVIRONMENT=web -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1
     -sEXIT_RUNTIME=0 -sMODULARIZE=0 -sINITIAL_MEMORY=33554432 -lidbfs.js -lopenal
