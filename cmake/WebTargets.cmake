@@ -50,20 +50,25 @@ file(GLOB page_scripts CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/web/js/*.js
 add_executable(glassfall_page ${CMAKE_CURRENT_SOURCE_DIR}/src/web/WebMain.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/src/main/AppScenes.cpp ${CMAKE_CURRENT_SOURCE_DIR}/src/main/EngineTestScene.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/src/main/RunLoop.cpp ${CMAKE_CURRENT_SOURCE_DIR}/src/main/ScriptPlayer.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/src/main/RunnerScript.cpp)
+    ${CMAKE_CURRENT_SOURCE_DIR}/src/main/RunnerScript.cpp
+    # The page synthesizes the game's sounds at start instead of fetching them.
+    ${CMAKE_CURRENT_SOURCE_DIR}/tools/synth/GameSounds.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tools/synth/GameSoundsSynth.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tools/synth/GunShotSynth.cpp)
+target_include_directories(glassfall_page PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tools/synth)
 target_link_libraries(glassfall_page PRIVATE glassfall_web glassfall_game)
 add_dependencies(glassfall_page glassfall_assets)
 glassfall_warnings(glassfall_page)
 set_target_properties(glassfall_page PROPERTIES OUTPUT_NAME glassfall SUFFIX .js
     RUNTIME_OUTPUT_DIRECTORY ${GLASSFALL_DIST}
     # The assets are packed at link time: a changed one makes the package again.
-    LINK_DEPENDS "${page_scripts};${CMAKE_BINARY_DIR}/assets.stamp;${GLASSFALL_GLYPH_ATLAS};${GLASSFALL_SYNTH_OUTPUTS}")
+    LINK_DEPENDS "${page_scripts};${CMAKE_BINARY_DIR}/assets.stamp;${GLASSFALL_GLYPH_ATLAS}")
 set(page_link_options
     -sENVIRONMENT=web -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1
     -sEXIT_RUNTIME=0 -sMODULARIZE=0 -sINITIAL_MEMORY=33554432 -lidbfs.js -lopenal
     "-sEXPORTED_FUNCTIONS=_main,_malloc,_free,_glassfall_tile_screen_point,_glassfall_data_written,_glassfall_page_hidden"
-    "-sEXPORTED_RUNTIME_METHODS=ccall"
-    "--preload-file=${GLASSFALL_ASSETS_OUT}@/assets" "--exclude-file=*README.md")
+    # emscripten's small allocator: the game allocates little after start, and it is lighter.
+    -sMALLOC=emmalloc
+    "--preload-file=${GLASSFALL_ASSETS_OUT}@/assets" "--exclude-file=*README.md" "--exclude-file=*.wav")
 foreach(script ${page_scripts})
     list(APPEND page_link_options "--pre-js=${script}")
 endforeach()

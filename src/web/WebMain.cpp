@@ -2,15 +2,20 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <string>
 
 #include <fmt/format.h>
 
+#include "GameSounds.h"
+#include "GunShotSynth.h"
 #include "desktop/gl/GlRenderDevice.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/WavWriter.h"
 #include "game/app/CommonData.h"
 #include "game/app/SceneManager.h"
 #include "main/FrameStatsWindow.h"
@@ -47,6 +52,23 @@ struct WebApp {
     bool frameStats = false;
     Glassfall::FrameStatsWindow frameWindow;
 };
+
+// The sounds are made here, in memory, rather than fetched: synthesized samples take a few
+// milliseconds and no bytes over the network, where the clips would be most of the download.
+// They are written where the build puts them for the desktop, and the game reads them as usual.
+void WriteGameSounds() {
+    const std::filesystem::path folder = std::filesystem::path(ASSETS_FOLDER) / "Common" / "SE";
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    for (const Synth::GameSound& sound : Synth::GameSounds()) {
+        const auto clip =
+            Engine::AudioClip::Create(std::filesystem::path(sound.file).stem().string(),
+                                      Synth::SAMPLE_RATE, 1, sound.synthesize());
+        if (clip == nullptr || !Engine::WavWriter::WriteFile(folder / sound.file, *clip)) {
+            Engine::LogError("The sound {} cannot be made; the game plays without it", sound.file);
+        }
+    }
+}
 
 bool IsVibrationOn() {
     Project::SceneManager* manager = Project::SceneManager::Instance();
@@ -129,6 +151,7 @@ int main() {
         ShowFailure(("The game cannot start here: " + error).c_str());
         return 1;
     }
+    WriteGameSounds();
     // The page's run: no script, the trace to the test page, until the game quits.
     app->options.dataDir = DATA_FOLDER;
     app->options.assetsDir = ASSETS_FOLDER;

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "GameSoundsSynth.h"
+#include "GameSounds.h"
 #include "GunShotSynth.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/WavWriter.h"
@@ -37,18 +37,7 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path assets = argv[1];
     // Each output here is also listed in GLASSFALL_SYNTH_OUTPUTS, so the build knows the files.
-    // The file numbers are the game's sound ids.
-    const struct {
-        const char* file;
-        std::vector<float> (*synthesize)();
-    } sounds[] = {
-        {"SE001.wav", Synth::SynthesizeGunShot},      {"SE002.wav", Synth::SynthesizeGlassBreak},
-        {"SE003.wav", Synth::SynthesizeSplash},       {"SE004.wav", Synth::SynthesizeWinCue},
-        {"SE005.wav", Synth::SynthesizeLoseCue},      {"SE006.wav", Synth::SynthesizeButtonTap},
-        {"SE007.wav", Synth::SynthesizeRefusedClick}, {"SE008.wav", Synth::SynthesizeReload},
-        {"SE009.wav", Synth::SynthesizeRefill},
-    };
-    for (const auto& sound : sounds) {
+    for (const Synth::GameSound& sound : Synth::GameSounds()) {
         if (!WriteSound(assets / "Common" / "SE" / sound.file, sound.synthesize())) {
             return 1;
         }
