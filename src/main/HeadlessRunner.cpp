@@ -7,6 +7,7 @@
 #include "engine/Runtime.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "main/DesktopRunner.h"
+#include "main/SolveCommand.h"
 
 namespace Glassfall {
 
@@ -33,6 +34,9 @@ int RunHeadless(const RunnerOptions& options, const RunnerScript* script, std::o
 }
 
 int RunCommandLine(int argc, char** argv) {
+    if (argc >= 2 && std::string(argv[1]) == "solve") {
+        return RunSolveCommand(argc - 1, argv + 1, std::cout);
+    }
     RunnerOptions options;
     std::string message;
     switch (ParseRunnerOptions(argc, argv, options, message)) {

@@ -7,7 +7,6 @@
 
 namespace Glassfall {
 
-namespace {
 bool ParseScreen(const std::string& text, glm::ivec2& size) {
     int width = 0;
     int height = 0;
@@ -22,7 +21,6 @@ bool ParseScreen(const std::string& text, glm::ivec2& size) {
     size = {width, height};
     return true;
 }
-}  // namespace
 
 ParseOutcome ParseRunnerOptions(int argc, const char* const* argv, RunnerOptions& options,
                                 std::string& message) {

@@ -24,6 +24,9 @@ struct RunnerOptions {
     std::filesystem::path screenshotDir;
 };
 
+// "WxH" with sides from 16 to 16384 pixels.
+bool ParseScreen(const std::string& text, glm::ivec2& size);
+
 enum class ParseOutcome { Run, Help, Error };
 
 // Reads the command line. On Help, `message` holds the help text; on Error, the complaint.

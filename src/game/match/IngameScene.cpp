@@ -111,14 +111,16 @@ Engine::Sequence IngameScene::Load() {
     SetBulletNumber(IngameRule::BULLET_MAX_NUMBER);
 
     int stageId = 1;
+    const TilePattern* boardOverride = nullptr;
     const SceneManager* manager = SceneManager::Instance();
     if (const CommonData* common = manager != nullptr ? manager->GetCommonData() : nullptr) {
         stageId = common->stageId;
+        boardOverride = common->boardOverride;
     } else {
         Engine::LogWarning("No common data: the in-game scene plays stage 1");
     }
 
-    ChooseTilePattern(stageId);
+    ChooseTilePattern(stageId, boardOverride);
     if (EffectPoolManager* pool = EffectPoolManager::Instance()) {
         pool->AddPool(EffectId::GlassCracked, GlassBreakPoolSize());
     } else {
@@ -160,8 +162,9 @@ Engine::Sequence IngameScene::Load() {
     co_await HideLoading();
 }
 
-void IngameScene::ChooseTilePattern(int stageId) {
-    const TilePattern& pattern = IngameRule::GetStageTilePattern(stageId);
+void IngameScene::ChooseTilePattern(int stageId, const TilePattern* boardOverride) {
+    const TilePattern& pattern =
+        boardOverride != nullptr ? *boardOverride : IngameRule::GetStageTilePattern(stageId);
     _tilePatternData = &pattern;
     _tilePatternWidth = pattern.Width();
     _tilePatternHeight = pattern.Height();

@@ -1,0 +1,69 @@
+#include "main/SolveCommand.h"
+
+#include <iostream>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "game/board/IngameRule.h"
+#include "game/board/TilePatternData.h"
+#include "main/ExitStatus.h"
+#include "main/RunnerOptions.h"
+#include "solver/Solver.h"
+
+namespace Glassfall {
+
+int RunSolveCommand(int argc, const char* const* argv, std::ostream& out) {
+    CLI::App app{"Finds the fewest shots that win a board, by playing the real match headless."};
+    app.name("glassfall solve");
+    int stage = 0;
+    std::string patternName;
+    std::string screen;
+    std::uint64_t seed = 0;
+    Solver::SolveOptions options;
+    auto* stageOption = app.add_option("--stage", stage, "The stage whose board to solve")
+                            ->check(CLI::PositiveNumber);
+    auto* patternOption =
+        app.add_option("--pattern", patternName, "The built-in board to solve, by name");
+    stageOption->excludes(patternOption);
+    auto* seedOption = app.add_option("--seed", seed, "Seed of the shared random generator");
+    app.add_option("--dt", options.simulation.dt, "Fixed frame step in seconds (default 1/60)")
+        ->check(CLI::Range(1e-6, 1.0));
+    app.add_option("--screen", screen, "Screen size WxH in pixels (default 720x1280)");
+    app.add_option("--assets-dir", options.simulation.assetsDir,
+                   "Assets folder (default: beside the program)");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        out << app.help();
+        return EXIT_OK;
+    } catch (const CLI::ParseError& error) {
+        std::cerr << "glassfall solve: " << error.what() << '\n';
+        return EXIT_USAGE;
+    }
+    if (!screen.empty() && !ParseScreen(screen, options.simulation.screen)) {
+        std::cerr << "glassfall solve: --screen: expected WxH with sides from 16 to 16384, got '"
+                  << screen << "'\n";
+        return EXIT_USAGE;
+    }
+    if (seedOption->count() > 0) {
+        options.simulation.seed = seed;
+    }
+    const Project::TilePattern* pattern = nullptr;
+    if (stageOption->count() > 0) {
+        pattern = &Project::IngameRule::GetStageTilePattern(stage);
+    } else if (patternOption->count() > 0) {
+        pattern = Project::TilePatternData::Find(patternName);
+        if (pattern == nullptr) {
+            std::cerr << "glassfall solve: no built-in board is called '" << patternName << "'\n";
+            return EXIT_USAGE;
+        }
+    } else {
+        std::cerr << "glassfall solve: give --stage N or --pattern NAME\n";
+        return EXIT_USAGE;
+    }
+    out << Solver::SolveResultToJson(Solver::Solve(*pattern, options)).dump() << '\n';
+    return EXIT_OK;
+}
+
+}  // namespace Glassfall
