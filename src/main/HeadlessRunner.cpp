@@ -1,17 +1,71 @@
 #include "main/HeadlessRunner.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <limits>
 
 #include "engine/Runtime.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
+#include "main/Autoplay.h"
 #include "main/DesktopRunner.h"
 #include "main/SolveCommand.h"
 
 namespace Glassfall {
 
+namespace {
+
+// The data folder a replay starts from: a fresh one holding the recorded files, gone afterwards.
+class ScratchDataDir {
+public:
+    ScratchDataDir() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "glassfall-replay-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr) {
+            _path = pattern;
+        }
+    }
+    ~ScratchDataDir() {
+        if (!_path.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(_path, ignored);
+        }
+    }
+    ScratchDataDir(const ScratchDataDir&) = delete;
+    ScratchDataDir& operator=(const ScratchDataDir&) = delete;
+
+    bool Fill(const std::map<std::string, std::string>& files, std::string& error) {
+        if (_path.empty()) {
+            error = "no scratch folder for its saved data could be made";
+            return false;
+        }
+        for (const auto& [name, bytes] : files) {
+            // Names come from a file; only plain names stay inside the folder.
+            if (name.empty() || name == "." || name == ".." ||
+                name.find('/') != std::string::npos) {
+                error = "it names a saved file '" + name + "' that is not a plain file name";
+                return false;
+            }
+            std::ofstream out(_path / name, std::ios::binary);
+            out << bytes;
+            if (!out) {
+                error = "its saved file '" + name + "' cannot be written";
+                return false;
+            }
+        }
+        return true;
+    }
+    const std::filesystem::path& Path() const { return _path; }
+
+private:
+    std::filesystem::path _path;
+};
+
+}  // namespace
+
 int RunHeadless(const RunnerOptions& options, const RunnerScript* script, std::ostream& traceOut) {
+    const Solver::PlanBook plans =
+        options.autoplay ? SolveAutoplayPlans(options) : Solver::PlanBook{};
     Engine::HeadlessPlatform platform(options.screen, true);
     Engine::RuntimeOptions runtimeOptions;
     runtimeOptions.dataPath = options.dataDir;
@@ -24,6 +78,9 @@ int RunHeadless(const RunnerOptions& options, const RunnerScript* script, std::o
         script != nullptr ? std::numeric_limits<long long>::max() : DEFAULT_FRAMES_WITHOUT_SCRIPT;
     ScriptHooks hooks{[&platform](const Engine::InputEvent& e) { platform.QueueInput(e); },
                       [&platform](bool paused) { platform.QueuePause(paused); }, nullptr};
+    if (options.autoplay) {
+        settings.autoplayPlans = &plans;
+    }
     RunLoop loop(options, script, runtime, std::move(hooks), traceOut, settings);
     if (loop.Start()) {
         while (loop.Frame(options.dt)) {
@@ -64,6 +121,28 @@ int RunCommandLine(int argc, char** argv) {
                       << error.message << '\n';
             return EXIT_USAGE;
         }
+    }
+    std::optional<ScratchDataDir> replayData;
+    if (!options.replayPath.empty()) {
+        std::string error;
+        std::optional<ReplayRecord> record = LoadReplayFile(options.replayPath, error);
+        if (!record) {
+            std::cerr << "glassfall: cannot replay '" << options.replayPath.string()
+                      << "': " << error << '\n';
+            return EXIT_USAGE;
+        }
+        replayData.emplace();
+        if (!replayData->Fill(record->dataFiles, error)) {
+            std::cerr << "glassfall: cannot replay '" << options.replayPath.string()
+                      << "': " << error << '\n';
+            return EXIT_FAILURE_RUN;
+        }
+        options.seed = record->seed;
+        options.dt = record->dt;
+        options.screen = record->screen;
+        options.scene = record->scene;
+        options.dataDir = replayData->Path();
+        options.replay = std::make_shared<const ReplayRecord>(std::move(*record));
     }
     if (!options.headless || !options.screenshotDir.empty()) {
         return RunDesktop(options, script ? &*script : nullptr, std::cout);

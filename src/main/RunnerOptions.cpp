@@ -47,6 +47,19 @@ ParseOutcome ParseRunnerOptions(int argc, const char* const* argv, RunnerOptions
                    "Render offscreen on the --dt clock (no display needed) and write NAME.png "
                    "into this folder at each script line 'screenshot NAME'");
 
+    auto* autoplayOption = app.add_flag(
+        "--autoplay", options.autoplay,
+        "Play every stage with the solver's plan: start, shoot, tap the result, go on");
+    auto* recordOption =
+        app.add_option("--record", options.recordPath,
+                       "Write what is needed to replay this run to FILE at its end");
+    auto* replayOption =
+        app.add_option("--replay", options.replayPath,
+                       "Play a recorded run again: its options, saved data and inputs, its trace");
+    replayOption->excludes(autoplayOption);
+    replayOption->excludes(app.get_option("--script"));
+    (void)recordOption;
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
