@@ -21,7 +21,10 @@ Solver::PlanBook SolveAutoplayPlans(const RunnerOptions& options) {
             continue;
         }
         const Solver::SolveResult result = Solver::Solve(*pattern, solve);
-        if (result.wins) {
+        if (!result.failure.empty()) {
+            std::cerr << "glassfall: autoplay cannot play " << name << ": " << result.failure
+                      << '\n';
+        } else if (result.wins) {
             plans[name] = result.plan;
         } else {
             // No runtime exists yet, so this goes straight to the console.

@@ -62,7 +62,12 @@ int RunSolveCommand(int argc, const char* const* argv, std::ostream& out) {
         std::cerr << "glassfall solve: give --stage N or --pattern NAME\n";
         return EXIT_USAGE;
     }
-    out << Solver::SolveResultToJson(Solver::Solve(*pattern, options)).dump() << '\n';
+    const Solver::SolveResult result = Solver::Solve(*pattern, options);
+    if (!result.failure.empty()) {
+        std::cerr << "glassfall solve: the match could not be played: " << result.failure << '\n';
+        return EXIT_FAILURE_RUN;
+    }
+    out << Solver::SolveResultToJson(result).dump() << '\n';
     return EXIT_OK;
 }
 

@@ -50,7 +50,7 @@ SimulationResult SimulateMatch(const Project::TilePattern& pattern, const ShotPl
     SimulationResult result;
     ScratchDir data;
     if (data.Path().empty()) {
-        Engine::LogError("The solver cannot make a scratch folder for its simulations");
+        result.failure = "no scratch folder for the simulation could be made";
         return result;
     }
     Engine::HeadlessPlatform platform(options.screen, true);
@@ -68,11 +68,17 @@ SimulationResult SimulateMatch(const Project::TilePattern& pattern, const ShotPl
     PlanPlayer player(
         runtime, [&platform](const Engine::InputEvent& event) { platform.QueueInput(event); },
         std::move(settings));
+    runtime.GetLog().AddListener([&result](Engine::LogLevel level, const std::string& text) {
+        if (level == Engine::LogLevel::Error && result.failure.empty()) {
+            result.failure = text;
+        }
+    });
     runtime.GetTrace().AddListener(
         [&player](const nlohmann::ordered_json& event) { player.Observe(event); });
 
     Project::RegisterAppAuthoring(runtime);
     if (!runtime.GetScenes().LoadAdditiveAsync(Project::BOOT_SCENE_NAME).IsValid()) {
+        result.failure = "the first scene cannot be loaded";
         return result;
     }
     const double limit = START_UP_SECONDS + options.maxPlaySeconds;
@@ -81,6 +87,12 @@ SimulationResult SimulateMatch(const Project::TilePattern& pattern, const ShotPl
         player.BeforeFrame();
         runtime.Step(options.dt);
         player.AfterFrame();
+    }
+    if (runtime.GetApplication().IsQuitRequested() && result.failure.empty()) {
+        result.failure = "the app quit before the match was decided";
+    }
+    if (!runtime.GetApplication().IsQuitRequested()) {
+        result.failure.clear();  // errors it played through are the game's own business
     }
     result.decided = player.FirstOutcome().has_value();
     result.won = player.FirstOutcome().value_or(false);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 
 #include <glm/glm.hpp>
 
@@ -25,6 +26,8 @@ struct SimulationOptions {
 };
 
 struct SimulationResult {
+    // The app could not play at all (no stage table, no assets): the first error it logged.
+    std::string failure;
     bool decided = false;
     bool won = false;
     // What the game fired, with the times the taps went out.

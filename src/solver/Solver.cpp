@@ -95,8 +95,15 @@ SolveResult Solve(const Project::TilePattern& pattern, const SolveOptions& optio
             return false;
         }
         ++result.simulations;
+        if (!result.failure.empty()) {
+            return false;
+        }
         const SimulationResult played =
             SimulateMatch(pattern, PlanOf(graph, order), options.simulation);
+        if (!played.failure.empty()) {
+            result.failure = played.failure;
+            return false;
+        }
         if (played.won && (!result.wins || played.fired.size() < result.plan.size())) {
             result.wins = true;
             result.plan = played.fired;
@@ -123,7 +130,7 @@ SolveResult Solve(const Project::TilePattern& pattern, const SolveOptions& optio
             } while (std::next_permutation(order.begin(), order.end()) &&
                      result.simulations < options.maxSimulations);
         }
-        if (result.simulations >= options.maxSimulations) {
+        if (result.simulations >= options.maxSimulations || !result.failure.empty()) {
             break;
         }
     }

@@ -36,6 +36,8 @@ struct SolveResult {
     ShotPlan plan;
     bool wins = false;
     int simulations = 0;
+    // Not empty when the real match could not be played at all; nothing else is then known.
+    std::string failure;
 };
 
 // Finds the fewest shots that win `pattern` in the real game: candidate cuts, fewest tiles

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/app/AppTestFixture.h"
 #include "game/board/TileId.h"
 #include "game/board/TilePatternData.h"
 #include "solver/Solver.h"
@@ -45,6 +46,7 @@ TEST_P(SolverBoardTest, ThePlanHonoursTheGunAndWinsWhenPlayedAgain) {
     ASSERT_NE(pattern, nullptr);
     Solver::SolveOptions options;
     options.simulation.seed = 1;
+    options.simulation.assetsDir = Testing::BuiltAssets();
     const Solver::SolveResult result = Solver::Solve(*pattern, options);
     EXPECT_EQ(result.pattern, board.pattern);
     ASSERT_TRUE(result.lowerBound.has_value());
@@ -94,6 +96,7 @@ TEST(SolverTest, TheStageBoardsNeedOneShotMoreThanTheirBound) {
     for (const auto& c : cases) {
         Solver::SolveOptions options;
         options.simulation.seed = 7;
+        options.simulation.assetsDir = Testing::BuiltAssets();
         const Solver::SolveResult result = Solver::Solve(*c.pattern, options);
         EXPECT_EQ(result.lowerBound, c.bound);
         EXPECT_TRUE(result.wins);
@@ -108,6 +111,7 @@ TEST(SolverTest, AnUnplayableCutLosesInTheRealMatch) {
     // them before the third shot, and is past it when the tile can be shot again.
     Solver::SimulationOptions options;
     options.seed = 3;
+    options.assetsDir = Testing::BuiltAssets();
     const Solver::ShotPlan plan = {{{8, 17}, 0.0}, {{9, 17}, 0.0}, {{9, 18}, 0.0}};
     const Solver::SimulationResult played =
         Solver::SimulateMatch(TilePatternData::Pattern_17x17_Easy3, plan, options);
