@@ -9,6 +9,7 @@
 #include "engine/MathUtil.h"
 #include "engine/Runtime.h"
 #include "engine/SceneObject.h"
+#include "engine/Trig.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "game/actors/EffectPoolManager.h"
@@ -320,8 +321,8 @@ std::vector<glm::vec3> IngameScene::CalcEnemySpawnPositions(const EnemyStartTile
         // Left to right in single precision, as the placement has always been computed.
         const float a =
             360.0f / static_cast<float>(n) * static_cast<float>(i) * 3.1415927f / 180.0f;
-        positions.push_back({centre.x + std::cos(a) * IngameRule::ENEMY_UNIT_R, centre.y,
-                             centre.z + std::sin(a) * IngameRule::ENEMY_UNIT_R});
+        positions.push_back({centre.x + Engine::Math::Cos(a) * IngameRule::ENEMY_UNIT_R, centre.y,
+                             centre.z + Engine::Math::Sin(a) * IngameRule::ENEMY_UNIT_R});
     }
     return positions;
 }
