@@ -5,7 +5,11 @@
 #include <iostream>
 #include <limits>
 
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
 #include "engine/Runtime.h"
+#include "engine/Trig.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "main/Autoplay.h"
 #include "main/DesktopRunner.h"
@@ -93,6 +97,15 @@ int RunHeadless(const RunnerOptions& options, const RunnerScript* script, std::o
 int RunCommandLine(int argc, char** argv) {
     if (argc >= 2 && std::string(argv[1]) == "solve") {
         return RunSolveCommand(argc - 1, argv + 1, std::cout);
+    }
+    if (argc == 2 && std::string(argv[1]) == "math-check") {
+        // What another build (the web one) compares with this one: the bits of our
+        // trigonometry over a fixed table of inputs.
+        std::cout << nlohmann::ordered_json{{"trigTableHash",
+                                             fmt::format("{:016x}", Engine::Math::TrigTableHash())}}
+                         .dump()
+                  << '\n';
+        return EXIT_OK;
     }
     RunnerOptions options;
     std::string message;
