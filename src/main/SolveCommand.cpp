@@ -1,5 +1,7 @@
 #include "main/SolveCommand.h"
 
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <string>
 
@@ -13,6 +15,48 @@
 
 namespace Glassfall {
 
+namespace {
+
+int WriteHintPlans(const std::filesystem::path& path, const Solver::SolveOptions& options) {
+    nlohmann::ordered_json book = nlohmann::ordered_json::object();
+    for (const Project::TilePattern* pattern : Project::IngameRule::DEFAULT_TILE_PATTERNS) {
+        const std::string name(pattern->Name());
+        if (book.contains(name)) {
+            continue;
+        }
+        const Solver::SolveResult result = Solver::Solve(*pattern, options);
+        if (!result.failure.empty()) {
+            std::cerr << "glassfall solve: " << name << " could not be played: " << result.failure
+                      << '\n';
+            return EXIT_FAILURE_RUN;
+        }
+        // A board without a winning plan gets an empty one: no hint on it.
+        book[name] = Solver::PlanToJson(result.plan);
+    }
+    std::error_code error;
+    if (path.has_parent_path()) {
+        std::filesystem::create_directories(path.parent_path(), error);
+    }
+    const std::filesystem::path temporary = path.string() + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::trunc);
+        out << book.dump(2) << '\n';
+        if (!out) {
+            std::cerr << "glassfall solve: cannot write '" << path.string() << "'\n";
+            return EXIT_FAILURE_RUN;
+        }
+    }
+    std::filesystem::rename(temporary, path, error);
+    if (error) {
+        std::cerr << "glassfall solve: cannot write '" << path.string() << "': " << error.message()
+                  << '\n';
+        return EXIT_FAILURE_RUN;
+    }
+    return EXIT_OK;
+}
+
+}  // namespace
+
 int RunSolveCommand(int argc, const char* const* argv, std::ostream& out) {
     CLI::App app{"Finds the fewest shots that win a board, by playing the real match headless."};
     app.name("glassfall solve");
@@ -25,7 +69,13 @@ int RunSolveCommand(int argc, const char* const* argv, std::ostream& out) {
                             ->check(CLI::PositiveNumber);
     auto* patternOption =
         app.add_option("--pattern", patternName, "The built-in board to solve, by name");
+    std::filesystem::path hintPlansPath;
+    auto* hintOption = app.add_option("--write-hint-plans", hintPlansPath,
+                                      "Solve every board the stages play and write the plans, by "
+                                      "board, as the hints' JSON file");
     stageOption->excludes(patternOption);
+    hintOption->excludes(stageOption);
+    hintOption->excludes(patternOption);
     auto* seedOption = app.add_option("--seed", seed, "Seed of the shared random generator");
     app.add_option("--dt", options.simulation.dt, "Fixed frame step in seconds (default 1/60)")
         ->check(CLI::Range(1e-6, 1.0));
@@ -49,6 +99,9 @@ int RunSolveCommand(int argc, const char* const* argv, std::ostream& out) {
     if (seedOption->count() > 0) {
         options.simulation.seed = seed;
     }
+    if (hintOption->count() > 0) {
+        return WriteHintPlans(hintPlansPath, options);
+    }
     const Project::TilePattern* pattern = nullptr;
     if (stageOption->count() > 0) {
         pattern = &Project::IngameRule::GetStageTilePattern(stage);
@@ -59,7 +112,8 @@ int RunSolveCommand(int argc, const char* const* argv, std::ostream& out) {
             return EXIT_USAGE;
         }
     } else {
-        std::cerr << "glassfall solve: give --stage N or --pattern NAME\n";
+        std::cerr << "glassfall solve: give --stage N or --pattern NAME (or --write-hint-plans "
+                     "FILE)\n";
         return EXIT_USAGE;
     }
     const Solver::SolveResult result = Solver::Solve(*pattern, options);

@@ -36,6 +36,9 @@ public:
     // A board the match plays instead of its stage's own; none in play. The solver and its tests
     // play every built-in board through the real match with it.
     const TilePattern* boardOverride = nullptr;
+    // Matches lost in a row on the current stage (a win starts it again); the hint shows after
+    // two. Not saved: a new run starts from none.
+    int lossesInARow = 0;
     Engine::Handle<Transition> transition;
     StageDataLoader stageDataLoader;
 

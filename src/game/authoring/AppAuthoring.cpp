@@ -5,6 +5,7 @@
 #include "game/authoring/BlackFaderTemplate.h"
 #include "game/authoring/BootSceneBuilder.h"
 #include "game/authoring/EnemyTemplate.h"
+#include "game/authoring/HintRingTemplate.h"
 #include "game/authoring/IngameSceneBuilder.h"
 #include "game/authoring/LoadingSceneBuilder.h"
 #include "game/authoring/TemplateSceneBuilder.h"
@@ -19,6 +20,7 @@ void RegisterAppAuthoring(Engine::Runtime& runtime) {
     runtime.GetResources().RegisterTemplate(BLACK_FADER_TEMPLATE_PATH, BuildBlackFader);
     RegisterTileTemplates(runtime);
     RegisterEnemyTemplate(runtime);
+    RegisterHintRingTemplate(runtime);
 
     Engine::SceneSystem& scenes = runtime.GetScenes();
     scenes.RegisterBuilder(BOOT_SCENE_NAME, BuildBootScene);

@@ -17,9 +17,11 @@
 #include "game/app/SceneNames.h"
 #include "game/authoring/EnemyTemplate.h"
 #include "game/authoring/GunBuilder.h"
+#include "game/authoring/HintRingTemplate.h"
 #include "game/authoring/IngameCanvasBuilder.h"
 #include "game/authoring/TileTemplates.h"
 #include "game/board/IngameRule.h"
+#include "game/hints/HintMarker.h"
 #include "game/match/IngameScene.h"
 #include "pathfinding/LocalAvoidanceSimulator.h"
 #include "pathfinding/Pathfinder.h"
@@ -127,6 +129,14 @@ void BuildIngameScene(Engine::Runtime& runtime, Engine::Scene& scene) {
     parts.enemyTemplate = ENEMY_TEMPLATE_PATH;
     parts.localAvoidanceSimulator = avoidance;
     ingame->SetParts(parts);
+
+    // Under the root, beside the ground: it has no collider, so taps go through it to the tiles.
+    if (Engine::SceneObject* hint =
+            runtime.GetResources().Instantiate(HINT_RING_TEMPLATE_PATH, root)) {
+        if (auto* marker = hint->GetComponent<HintMarker>()) {
+            marker->SetScene(ingame);
+        }
+    }
 }
 
 }  // namespace Project
