@@ -46,7 +46,7 @@ public:
         for (const auto& [name, bytes] : files) {
             // Names come from a file; only plain names stay inside the folder.
             if (name.empty() || name == "." || name == ".." ||
-                name.find('/') != std::string::npos) {
+                name.find('/') != std::string::npos || name.find('\0') != std::string::npos) {
                 error = "it names a saved file '" + name + "' that is not a plain file name";
                 return false;
             }

@@ -1,8 +1,10 @@
 #include "main/ReplayFile.h"
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <system_error>
 
@@ -37,20 +39,63 @@ std::string ChecksumText(const std::string& body) {
     return fmt::format("{:016x}", Fnv1a64(body));
 }
 
+// Numbers are taken only when they fit, so a hostile file cannot make a conversion overflow.
+long long ReadInteger(const Json& value, long long low, long long high) {
+    if (!value.is_number_integer()) {
+        throw std::runtime_error("a whole number was expected");
+    }
+    if (value.is_number_unsigned() &&
+        value.get<std::uint64_t>() >
+            static_cast<std::uint64_t>(std::numeric_limits<long long>::max())) {
+        throw std::runtime_error("a number is out of range");
+    }
+    const long long number = value.get<long long>();
+    if (number < low || number > high) {
+        throw std::runtime_error("a number is out of range");
+    }
+    return number;
+}
+
+double ReadReal(const Json& value) {
+    if (!value.is_number()) {
+        throw std::runtime_error("a number was expected");
+    }
+    const double number = value.get<double>();
+    if (!std::isfinite(number)) {
+        throw std::runtime_error("a number is out of range");
+    }
+    return number;
+}
+
+float ReadFloat(const Json& value) {
+    const double number = ReadReal(value);
+    if (std::fabs(number) > std::numeric_limits<float>::max()) {
+        throw std::runtime_error("a number is out of range");
+    }
+    return static_cast<float>(number);
+}
+
+constexpr long long MAX_INT = std::numeric_limits<int>::max();
+constexpr long long MAX_FRAME = std::numeric_limits<long long>::max() / 2;
+
 // Reads what the header says; a missing or mistyped field throws, and the caller calls the file
 // damaged.
 void ReadHeader(const Json& header, ReplayRecord& record) {
     record.version = header.at("version").get<std::string>();
     if (header.contains("seed") && !header["seed"].is_null()) {
+        if (!header["seed"].is_number_unsigned()) {
+            throw std::runtime_error("the seed is not a whole number of 0 or more");
+        }
         record.seed = header["seed"].get<std::uint64_t>();
     }
-    record.dt = header.at("dt").get<double>();
+    record.dt = ReadReal(header.at("dt"));
     const Json& screen = header.at("screen");
-    record.screen = {screen.at(0).get<int>(), screen.at(1).get<int>()};
+    record.screen = {static_cast<int>(ReadInteger(screen.at(0), 16, 16384)),
+                     static_cast<int>(ReadInteger(screen.at(1), 16, 16384))};
     record.scene = header.at("scene").get<std::string>();
     const Json& settings = header.at("settings");
     if (settings.contains("stageId")) {
-        record.stageId = settings["stageId"].get<int>();
+        record.stageId = static_cast<int>(ReadInteger(settings["stageId"], -MAX_INT, MAX_INT));
     }
     if (settings.contains("isSoundOn")) {
         record.isSoundOn = settings["isSoundOn"].get<bool>();
@@ -62,28 +107,27 @@ void ReadHeader(const Json& header, ReplayRecord& record) {
         const Crypto::Bytes decoded = Crypto::Base64Decode(bytes.get<std::string>());
         record.dataFiles[name] = std::string(decoded.begin(), decoded.end());
     }
-    if (!(record.dt > 0.0) || record.screen.x < 16 || record.screen.y < 16 ||
-        record.screen.x > 16384 || record.screen.y > 16384) {
-        throw std::runtime_error("the header's step or screen is out of range");
+    if (!(record.dt > 0.0)) {
+        throw std::runtime_error("the header's step is out of range");
     }
 }
 
 void ReadLine(const Json& line, ReplayRecord& record) {
     if (line.contains("steps")) {
         for (const Json& run : line["steps"]) {
-            const long long count = run.at(0).get<long long>();
-            const double seconds = run.at(1).get<double>();
-            if (count <= 0 || !(seconds >= 0.0)) {
+            const long long count = ReadInteger(run.at(0), 1, MAX_FRAME);
+            const double seconds = ReadReal(run.at(1));
+            if (!(seconds >= 0.0) || record.FrameCount() > MAX_FRAME - count) {
                 throw std::runtime_error("a step run is out of range");
             }
             record.steps.push_back({count, seconds});
         }
-        record.exitStatus = line.at("exitStatus").get<int>();
+        record.exitStatus = static_cast<int>(ReadInteger(line.at("exitStatus"), 0, 255));
         return;
     }
     ReplayRecord::Event event;
-    event.frame = line.at("frame").get<long long>();
-    if (event.frame < 1 || (!record.events.empty() && event.frame < record.events.back().frame)) {
+    event.frame = ReadInteger(line.at("frame"), 1, MAX_FRAME);
+    if (!record.events.empty() && event.frame < record.events.back().frame) {
         throw std::runtime_error("events out of order");
     }
     if (line.contains("pause")) {
@@ -96,8 +140,8 @@ void ReadLine(const Json& line, ReplayRecord& record) {
             throw std::runtime_error("an unknown input kind");
         }
         event.input.kind = *kind;
-        event.input.id = input.at("id").get<int>();
-        event.input.position = {input.at("x").get<float>(), input.at("y").get<float>()};
+        event.input.id = static_cast<int>(ReadInteger(input.at("id"), -MAX_INT, MAX_INT));
+        event.input.position = {ReadFloat(input.at("x")), ReadFloat(input.at("y"))};
     }
     record.events.push_back(event);
 }
