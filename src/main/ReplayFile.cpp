@@ -248,11 +248,17 @@ std::optional<ReplayRecord> ReplayRecord::Parse(const std::string& text, std::st
         error = "it is not a replay file (the first line is not a replay header)";
         return std::nullopt;
     }
-    if (!header.is_object() || header.value("format", "") != FORMAT_NAME) {
+    // The header's own fields are read only as texts: anything else in their place is not ours.
+    auto textField = [&header](const char* key) -> std::string {
+        return header.is_object() && header.contains(key) && header[key].is_string()
+                   ? header[key].get<std::string>()
+                   : std::string();
+    };
+    if (textField("format") != FORMAT_NAME) {
         error = "it is not a replay file (the first line is not a replay header)";
         return std::nullopt;
     }
-    const std::string version = header.value("version", "");
+    const std::string version = textField("version");
     if (version != ReplayVersionStamp()) {
         error = fmt::format("it was made by another version ({}); this is {}",
                             version.empty() ? "unknown" : version, ReplayVersionStamp());

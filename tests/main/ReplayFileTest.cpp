@@ -114,6 +114,26 @@ TEST(ReplayFileTest, WellFormedButWrongContentsAreDamaged) {
     }
 }
 
+TEST(ReplayFileTest, AHeaderWithFieldsOfTheWrongKindIsRefusedNotThrown) {
+    // Found by the fuzz target: a number where the format's name or the version belongs.
+    const struct {
+        const char* text;
+        const char* reason;
+    } cases[] = {
+        {"{\"format\":66666,\"version\":\"x\"}\n{}\n", "not a replay file"},
+        {"{\"format\":\"glassfall-replay\",\"version\":7}\n{}\n", "another version (unknown)"},
+        {"[1,2]\n", "not a replay file"},
+        {"\"glassfall-replay\"\n", "not a replay file"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        std::optional<ReplayRecord> record;
+        EXPECT_NO_THROW(record = ReplayRecord::Parse(c.text, error)) << c.text;
+        EXPECT_FALSE(record.has_value());
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+}
+
 class StateHashTest : public Testing::RuntimeTest {};
 
 TEST_F(StateHashTest, OneUlpOfOnePositionRotationOrScaleChangesTheHash) {
