@@ -25,7 +25,8 @@ constexpr double HOME_TAP_RETRY = 1.0;
 // A shot's work item runs within a frame or two of its tap; a tap without a shot by then was
 // refused.
 constexpr int SHOT_WAIT_FRAMES = 4;
-// Planned times and the game clock are sums of frame steps; forgive their rounding.
+// Planned times and the game clock are sums of frame steps, and printed plans are rounded to
+// microseconds; forgive both.
 constexpr double TIME_EPSILON = 1e-6;
 }  // namespace
 

@@ -1,11 +1,16 @@
 #include "solver/ShotPlan.h"
 
+#include <cmath>
+
 namespace Solver {
 
 nlohmann::ordered_json PlanToJson(const ShotPlan& plan) {
     nlohmann::ordered_json shots = nlohmann::ordered_json::array();
     for (const PlannedShot& shot : plan) {
-        shots.push_back({{"tile", {shot.tile.x, shot.tile.y}}, {"time", shot.time}});
+        // Game time sums frame steps (0.3 comes out as 0.29999999999999905); microseconds are
+        // plenty for the player, who takes a planned time as the earliest moment to tap.
+        const double time = std::round(shot.time * 1e6) / 1e6;
+        shots.push_back({{"tile", {shot.tile.x, shot.tile.y}}, {"time", time}});
     }
     return shots;
 }

@@ -135,3 +135,22 @@ TEST(SolverTest, TheAnswerPrintsAsOneObjectWithTheFourFields) {
     EXPECT_EQ(Solver::SolveResultToJson(result).dump(),
               R"({"pattern":"Pattern_17x17_Easy3","lowerBound":null,"plan":[],"wins":false})");
 }
+
+TEST(SolverTest, APlanReadBackFromItsPrintedFormStillWins) {
+    Solver::SolveOptions options;
+    options.simulation.seed = 5;
+    options.simulation.assetsDir = Testing::BuiltAssets();
+    const Solver::SolveResult result = Solver::Solve(TilePatternData::Pattern_17x17_Easy4, options);
+    ASSERT_TRUE(result.wins);
+    Solver::ShotPlan printed;
+    ASSERT_TRUE(Solver::PlanFromJson(Solver::PlanToJson(result.plan), printed));
+    ASSERT_EQ(printed.size(), result.plan.size());
+    for (std::size_t i = 0; i < printed.size(); ++i) {
+        EXPECT_EQ(printed[i].tile, result.plan[i].tile);
+        EXPECT_NEAR(printed[i].time, result.plan[i].time, 1e-6);
+    }
+    const Solver::SimulationResult played =
+        Solver::SimulateMatch(TilePatternData::Pattern_17x17_Easy4, printed, options.simulation);
+    EXPECT_TRUE(played.won);
+    EXPECT_EQ(played.fired, result.plan);
+}
