@@ -13,59 +13,10 @@
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "main/Autoplay.h"
 #include "main/DesktopRunner.h"
+#include "main/ReplayDataDir.h"
 #include "main/SolveCommand.h"
 
 namespace Glassfall {
-
-namespace {
-
-// The data folder a replay starts from: a fresh one holding the recorded files, gone afterwards.
-class ScratchDataDir {
-public:
-    ScratchDataDir() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "glassfall-replay-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr) {
-            _path = pattern;
-        }
-    }
-    ~ScratchDataDir() {
-        if (!_path.empty()) {
-            std::error_code ignored;
-            std::filesystem::remove_all(_path, ignored);
-        }
-    }
-    ScratchDataDir(const ScratchDataDir&) = delete;
-    ScratchDataDir& operator=(const ScratchDataDir&) = delete;
-
-    bool Fill(const std::map<std::string, std::string>& files, std::string& error) {
-        if (_path.empty()) {
-            error = "no scratch folder for its saved data could be made";
-            return false;
-        }
-        for (const auto& [name, bytes] : files) {
-            // Names come from a file; only plain names stay inside the folder.
-            if (name.empty() || name == "." || name == ".." ||
-                name.find('/') != std::string::npos || name.find('\0') != std::string::npos) {
-                error = "it names a saved file '" + name + "' that is not a plain file name";
-                return false;
-            }
-            std::ofstream out(_path / name, std::ios::binary);
-            out << bytes;
-            if (!out) {
-                error = "its saved file '" + name + "' cannot be written";
-                return false;
-            }
-        }
-        return true;
-    }
-    const std::filesystem::path& Path() const { return _path; }
-
-private:
-    std::filesystem::path _path;
-};
-
-}  // namespace
 
 int RunHeadless(const RunnerOptions& options, const RunnerScript* script, std::ostream& traceOut) {
     const Solver::PlanBook plans =
@@ -135,7 +86,7 @@ int RunCommandLine(int argc, char** argv) {
             return EXIT_USAGE;
         }
     }
-    std::optional<ScratchDataDir> replayData;
+    std::optional<ReplayDataDir> replayData;
     if (!options.replayPath.empty()) {
         std::string error;
         std::optional<ReplayRecord> record = LoadReplayFile(options.replayPath, error);

@@ -104,6 +104,11 @@ void ReadHeader(const Json& header, ReplayRecord& record) {
         record.isVibrationOn = settings["isVibrationOn"].get<bool>();
     }
     for (const auto& [name, bytes] : header.at("dataFiles").items()) {
+        // The replay writes these into a folder of its own: plain names only.
+        if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
+            name.find('\0') != std::string::npos) {
+            throw std::runtime_error("a saved file's name is not a plain file name");
+        }
         const Crypto::Bytes decoded = Crypto::Base64Decode(bytes.get<std::string>());
         record.dataFiles[name] = std::string(decoded.begin(), decoded.end());
     }

@@ -100,6 +100,14 @@ TEST(ReplayFileTest, WellFormedButWrongContentsAreDamaged) {
         {"{\"frame\":2,\"pause\":\"yes\"}\n", "damaged"},
         {"", "damaged"},  // no steps line
     };
+    // A saved file named to land outside the replay's own folder.
+    {
+        ReplayRecord escaping = SampleRecord();
+        escaping.dataFiles = {{"../BaseSystemPlayerPrefs.dat", "x"}};
+        std::string error;
+        EXPECT_FALSE(ReplayRecord::Parse(escaping.Serialize(), error).has_value());
+        EXPECT_NE(error.find("not a plain file name"), std::string::npos) << error;
+    }
     ReplayRecord record = SampleRecord();
     record.events.clear();
     const std::string text = record.Serialize();
