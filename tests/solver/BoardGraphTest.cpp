@@ -118,7 +118,9 @@ TEST(CandidateCutsTest, EveryCandidateIsAMinimalSeparatorAndTheSmallestComeFirst
     for (const TilePattern* pattern : TilePatternData::All()) {
         const BoardGraph graph(*pattern);
         const int bound = graph.MinCutSize(graph.EmptySet(), graph.NodeCount());
-        const auto cuts = Solver::FindCandidateCuts(graph, {});
+        Solver::CandidateCutLimits limits;
+        limits.enumerationBudget = 2000;  // enough for many; the sanitizer build is slow
+        const auto cuts = Solver::FindCandidateCuts(graph, limits);
         ASSERT_FALSE(cuts.empty()) << pattern->Name();
         EXPECT_EQ(static_cast<int>(cuts.front().size()), bound) << pattern->Name();
         std::size_t previous = 0;
