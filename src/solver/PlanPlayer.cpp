@@ -82,14 +82,14 @@ void PlanPlayer::BeforeFrame() {
             if (_homeSeen && _fadeClear) {
                 Tap(ViewTapPoint());
                 _phase = Phase::TapHome;
-                _lastResultTap = now;
+                _lastViewTap = now;
             }
             break;
         case Phase::TapHome:
         case Phase::WaitPlaying:
-            if (now - _lastResultTap >= HOME_TAP_RETRY) {
+            if (now - _lastViewTap >= HOME_TAP_RETRY) {
                 Tap(ViewTapPoint());
-                _lastResultTap = now;
+                _lastViewTap = now;
             }
             break;
         case Phase::Playing:
@@ -99,9 +99,9 @@ void PlanPlayer::BeforeFrame() {
             break;
         case Phase::AfterResult:
             if (_settings.goOnAfterResult && now - _resultAt >= RESULT_TAP_DELAY &&
-                now - _lastResultTap >= RESULT_TAP_INTERVAL) {
+                now - _lastViewTap >= RESULT_TAP_INTERVAL) {
                 Tap(ViewTapPoint());
-                _lastResultTap = now;
+                _lastViewTap = now;
             }
             break;
     }
@@ -214,7 +214,7 @@ void PlanPlayer::Observe(const nlohmann::ordered_json& event) {
         _phase = Phase::AfterResult;
         _awaiting.reset();
         _resultAt = _runtime.GetTime().UnscaledTime();
-        _lastResultTap = -std::numeric_limits<double>::infinity();
+        _lastViewTap = -std::numeric_limits<double>::infinity();
     }
 }
 

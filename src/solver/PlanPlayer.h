@@ -83,7 +83,7 @@ private:
     bool _playingSeen = false;
     double _playStart = 0.0;
     double _resultAt = 0.0;
-    double _lastResultTap = 0.0;
+    double _lastViewTap = 0.0;
     ShotPlan _fired;
     std::optional<bool> _firstOutcome;
     int _wins = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "game/board/IngameRule.h"
 #include "game/board/TilePattern.h"
@@ -44,7 +45,7 @@ Candidate Prepare(const std::vector<int>& cut, const std::vector<int>& fromStart
         }
         return toGoals[static_cast<std::size_t>(a)] > toGoals[static_cast<std::size_t>(b)];
     });
-    candidate.slack = INFINITY;
+    candidate.slack = std::numeric_limits<double>::infinity();
     for (std::size_t i = 0; i < candidate.order.size(); ++i) {
         const int distance = fromStarts[static_cast<std::size_t>(candidate.order[i])];
         candidate.slack = std::min(
