@@ -26,6 +26,9 @@ ParseOutcome ParseRunnerOptions(int argc, const char* const* argv, RunnerOptions
                                 std::string& message) {
     CLI::App app{"Glassfall: glass tiles over water. Without --headless it opens the game window."};
     app.set_version_flag("--version", "glassfall 0.1");
+    app.footer(
+        "Also: glassfall solve --stage N | --pattern NAME (the fewest shots that win a board; "
+        "solve --help), glassfall math-check (the hash of the game's trigonometry)");
     std::string screen;
     std::uint64_t seed = 0;
     long long frames = 0;
