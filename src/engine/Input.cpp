@@ -21,6 +21,9 @@ const char* TouchPhaseName(TouchPhase phase) {
 }
 
 void Input::Push(const InputEvent& event) {
+    if (_eventListener != nullptr) {
+        _eventListener->OnInput(event);
+    }
     if (!_accepting) {
         return;
     }

@@ -27,6 +27,16 @@ struct InputEvent {
     glm::vec2 position{0.0f};
 };
 
+// Told of every raw event a platform hands the runtime, before the runtime acts on it (dropped
+// ones included): inputs, and the app going to the background and back. A run's recording
+// listens here, whichever platform delivers the events.
+class PlatformEventListener {
+public:
+    virtual ~PlatformEventListener() = default;
+    virtual void OnInput(const InputEvent& event) = 0;
+    virtual void OnPause(bool paused) = 0;
+};
+
 // Touches and the mouse as the game reads them during a frame. Platforms push raw events; each
 // frame turns them into phases. A touch changes phase at most once a frame, so a finger that goes
 // down and up between two frames reads Began in one frame and Ended in the next.
@@ -40,6 +50,9 @@ public:
     void CancelAll();
     // While not accepting (the app is in the background) pushed events are dropped.
     void SetAcceptingEvents(bool accepting) { _accepting = accepting; }
+    // None by default; the listener must outlive its use.
+    void SetEventListener(PlatformEventListener* listener) { _eventListener = listener; }
+    PlatformEventListener* EventListener() const { return _eventListener; }
 
     int TouchCount() const { return static_cast<int>(_touches.size()); }
     // Index 0 is the oldest touch still on the screen.
@@ -73,6 +86,7 @@ private:
     bool _touchSupported = false;
     bool _simulateMouse = true;
     bool _accepting = true;
+    PlatformEventListener* _eventListener = nullptr;
 };
 
 }  // namespace Engine

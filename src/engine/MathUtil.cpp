@@ -2,13 +2,27 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+
+#include "engine/Trig.h"
 
 namespace Engine::Math {
 
+namespace {
+
+// glm::angleAxis with our sine and cosine: the rotation by `radians` about a unit axis.
+glm::quat RadiansAxis(float radians, const glm::vec3& unitAxis) {
+    const float half = radians * 0.5f;
+    const float s = Sin(half);
+    return glm::quat(Cos(half), unitAxis.x * s, unitAxis.y * s, unitAxis.z * s);
+}
+
+}  // namespace
+
 glm::quat Euler(const glm::vec3& degrees) {
-    const glm::quat qx = glm::angleAxis(degrees.x * DEG_TO_RAD, glm::vec3(1, 0, 0));
-    const glm::quat qy = glm::angleAxis(degrees.y * DEG_TO_RAD, glm::vec3(0, 1, 0));
-    const glm::quat qz = glm::angleAxis(degrees.z * DEG_TO_RAD, glm::vec3(0, 0, 1));
+    const glm::quat qx = RadiansAxis(degrees.x * DEG_TO_RAD, glm::vec3(1, 0, 0));
+    const glm::quat qy = RadiansAxis(degrees.y * DEG_TO_RAD, glm::vec3(0, 1, 0));
+    const glm::quat qz = RadiansAxis(degrees.z * DEG_TO_RAD, glm::vec3(0, 0, 1));
     return qy * qx * qz;
 }
 
@@ -30,15 +44,15 @@ glm::vec3 ToEuler(const glm::quat& rotation) {
     const glm::mat3 m = glm::mat3_cast(glm::normalize(rotation));
     // glm is column-major: m[col][row].
     const float sinX = std::clamp(-m[2][1], -1.0f, 1.0f);
-    float x = std::asin(sinX);
+    float x = Math::Asin(sinX);
     float y = 0.0f;
     float z = 0.0f;
     if (std::abs(sinX) < 0.9999f) {
-        y = std::atan2(m[2][0], m[2][2]);
-        z = std::atan2(m[0][1], m[1][1]);
+        y = Math::Atan2(m[2][0], m[2][2]);
+        z = Math::Atan2(m[0][1], m[1][1]);
     } else {
         // Gimbal lock: fold the whole yaw into y.
-        y = std::atan2(-m[0][2], m[0][0]);
+        y = Math::Atan2(-m[0][2], m[0][0]);
         z = 0.0f;
     }
     return {Wrap360(x * RAD_TO_DEG), Wrap360(y * RAD_TO_DEG), Wrap360(z * RAD_TO_DEG)};
@@ -62,7 +76,7 @@ glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up) {
 }
 
 glm::quat AngleAxis(float degrees, const glm::vec3& axis) {
-    return glm::angleAxis(degrees * DEG_TO_RAD, glm::normalize(axis));
+    return RadiansAxis(degrees * DEG_TO_RAD, glm::normalize(axis));
 }
 
 float Clamp01(float value) {
@@ -75,7 +89,20 @@ glm::vec3 Lerp(const glm::vec3& a, const glm::vec3& b, float t) {
     return a + (b - a) * Clamp01(t);
 }
 glm::quat Slerp(const glm::quat& a, const glm::quat& b, float t) {
-    return glm::slerp(a, b, Clamp01(t));
+    // glm::slerp's way (the shorter arc, a plain blend when nearly parallel) with our trigonometry.
+    const float u = Clamp01(t);
+    glm::quat end = b;
+    float cosTheta = glm::dot(a, b);
+    if (cosTheta < 0.0f) {
+        end = -b;
+        cosTheta = -cosTheta;
+    }
+    if (cosTheta > 1.0f - std::numeric_limits<float>::epsilon()) {
+        return glm::quat(glm::mix(a.w, end.w, u), glm::mix(a.x, end.x, u), glm::mix(a.y, end.y, u),
+                         glm::mix(a.z, end.z, u));
+    }
+    const float angle = Acos(cosTheta);
+    return (Sin((1.0f - u) * angle) * a + Sin(u * angle) * end) / Sin(angle);
 }
 
 glm::quat Nlerp(const glm::quat& a, const glm::quat& b, float t) {

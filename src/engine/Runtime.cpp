@@ -132,6 +132,9 @@ void Runtime::Destroy(Component* component) {
 }
 
 void Runtime::SetPaused(bool paused) {
+    if (PlatformEventListener* listener = _input.EventListener()) {
+        listener->OnPause(paused);
+    }
     if (_application._paused == paused) {
         return;
     }

@@ -11,6 +11,7 @@
 #include "desktop/image/PngFile.h"
 #include "desktop/sdl/SdlPlatform.h"
 #include "engine/Runtime.h"
+#include "main/Autoplay.h"
 #include "main/FrameStatsWindow.h"
 #include "main/HeadlessRunner.h"
 #include "main/RunLoop.h"
@@ -87,6 +88,9 @@ int RunDesktop(const RunnerOptions& options, const RunnerScript* script, std::os
         ExplainNoWindow("no display");
         return EXIT_FAILURE_RUN;
     }
+    // Found in runtimes of its own, before this run's runtime exists.
+    const Solver::PlanBook plans =
+        options.autoplay ? SolveAutoplayPlans(options) : Solver::PlanBook{};
     Desktop::SdlPlatformOptions platformOptions;
     platformOptions.size = options.screen;
     platformOptions.offscreen = capture;
@@ -141,6 +145,9 @@ int RunDesktop(const RunnerOptions& options, const RunnerScript* script, std::os
     settings.frameLimit = std::numeric_limits<long long>::max();
     settings.keepRunningWithEmptyScript = !capture;
     settings.flushEachTraceLine = true;  // a watcher (the window test) reads it live
+    if (options.autoplay) {
+        settings.autoplayPlans = &plans;
+    }
     RunLoop loop(options, script, runtime, std::move(hooks), traceOut, settings);
     const glm::ivec2 screen = platform->ScreenSize();
     Engine::LogInfo("Window {}x{}: {}", screen.x, screen.y, platform->Describe());

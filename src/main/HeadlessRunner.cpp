@@ -1,16 +1,26 @@
 #include "main/HeadlessRunner.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <limits>
 
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
 #include "engine/Runtime.h"
+#include "engine/Trig.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
+#include "main/Autoplay.h"
 #include "main/DesktopRunner.h"
+#include "main/ReplayDataDir.h"
+#include "main/SolveCommand.h"
 
 namespace Glassfall {
 
 int RunHeadless(const RunnerOptions& options, const RunnerScript* script, std::ostream& traceOut) {
+    const Solver::PlanBook plans =
+        options.autoplay ? SolveAutoplayPlans(options) : Solver::PlanBook{};
     Engine::HeadlessPlatform platform(options.screen, true);
     Engine::RuntimeOptions runtimeOptions;
     runtimeOptions.dataPath = options.dataDir;
@@ -23,6 +33,9 @@ int RunHeadless(const RunnerOptions& options, const RunnerScript* script, std::o
         script != nullptr ? std::numeric_limits<long long>::max() : DEFAULT_FRAMES_WITHOUT_SCRIPT;
     ScriptHooks hooks{[&platform](const Engine::InputEvent& e) { platform.QueueInput(e); },
                       [&platform](bool paused) { platform.QueuePause(paused); }, nullptr};
+    if (options.autoplay) {
+        settings.autoplayPlans = &plans;
+    }
     RunLoop loop(options, script, runtime, std::move(hooks), traceOut, settings);
     if (loop.Start()) {
         while (loop.Frame(options.dt)) {
@@ -33,6 +46,18 @@ int RunHeadless(const RunnerOptions& options, const RunnerScript* script, std::o
 }
 
 int RunCommandLine(int argc, char** argv) {
+    if (argc >= 2 && std::string(argv[1]) == "solve") {
+        return RunSolveCommand(argc - 1, argv + 1, std::cout);
+    }
+    if (argc == 2 && std::string(argv[1]) == "math-check") {
+        // What another build (the web one) compares with this one: the bits of our
+        // trigonometry over a fixed table of inputs.
+        std::cout << nlohmann::ordered_json{{"trigTableHash",
+                                             fmt::format("{:016x}", Engine::Math::TrigTableHash())}}
+                         .dump()
+                  << '\n';
+        return EXIT_OK;
+    }
     RunnerOptions options;
     std::string message;
     switch (ParseRunnerOptions(argc, argv, options, message)) {
@@ -60,6 +85,28 @@ int RunCommandLine(int argc, char** argv) {
                       << error.message << '\n';
             return EXIT_USAGE;
         }
+    }
+    std::optional<ReplayDataDir> replayData;
+    if (!options.replayPath.empty()) {
+        std::string error;
+        std::optional<ReplayRecord> record = LoadReplayFile(options.replayPath, error);
+        if (!record) {
+            std::cerr << "glassfall: cannot replay '" << options.replayPath.string()
+                      << "': " << error << '\n';
+            return EXIT_USAGE;
+        }
+        replayData.emplace();
+        if (!replayData->Fill(record->dataFiles, error)) {
+            std::cerr << "glassfall: cannot replay '" << options.replayPath.string()
+                      << "': " << error << '\n';
+            return EXIT_FAILURE_RUN;
+        }
+        options.seed = record->seed;
+        options.dt = record->dt;
+        options.screen = record->screen;
+        options.scene = record->scene;
+        options.dataDir = replayData->Path();
+        options.replay = std::make_shared<const ReplayRecord>(std::move(*record));
     }
     if (!options.headless || !options.screenshotDir.empty()) {
         return RunDesktop(options, script ? &*script : nullptr, std::cout);

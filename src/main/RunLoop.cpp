@@ -1,21 +1,95 @@
 #include "main/RunLoop.h"
 
+#include <fstream>
+#include <sstream>
+
+#include <fmt/format.h>
+
 #include "engine/Runtime.h"
+#include "game/app/CommonData.h"
+#include "game/app/SceneManager.h"
 #include "main/AppScenes.h"
 #include "main/ExitStatus.h"
+#include "main/StateHash.h"
+#include "solver/PlanPlayer.h"
 
 namespace Glassfall {
+
+namespace {
+// A data folder's file larger than this is not a save of ours; it is left out of a recording.
+constexpr std::uintmax_t MAX_RECORDED_DATA_FILE_BYTES = 1 << 20;
+}  // namespace
+
+// Takes down every platform event with the loop turn that delivered it, and each turn's step.
+class RunLoop::Recorder final : public Engine::PlatformEventListener {
+public:
+    explicit Recorder(const long long& frame) : _frame(frame) {}
+    void OnInput(const Engine::InputEvent& event) override {
+        ReplayRecord::Event recorded;
+        recorded.frame = _frame;
+        recorded.input = event;
+        record.events.push_back(recorded);
+    }
+    void OnPause(bool paused) override {
+        ReplayRecord::Event recorded;
+        recorded.frame = _frame;
+        recorded.isPause = true;
+        recorded.paused = paused;
+        record.events.push_back(recorded);
+    }
+
+    ReplayRecord record;
+    bool settingsRead = false;
+
+private:
+    const long long& _frame;
+};
 
 RunLoop::RunLoop(const RunnerOptions& options, const RunnerScript* script, Engine::Runtime& runtime,
                  ScriptHooks hooks, std::ostream& traceOut, RunLoopSettings settings)
     : _options(options),
       _script(script),
       _runtime(runtime),
+      _hooks(hooks),
       _player(script != nullptr ? *script : _emptyScript, runtime, std::move(hooks)),
       _traceOut(traceOut),
-      _settings(settings) {
+      _settings(settings),
+      _replay(options.replay.get()) {
     if (_options.frames) {
         _settings.frameLimit = *_options.frames;
+    }
+    if (_replay != nullptr) {
+        _settings.frameLimit = _replay->FrameCount();
+    }
+    if (_settings.autoplayPlans != nullptr && _replay == nullptr) {
+        Solver::PlanPlayer::Settings autoplay;
+        autoplay.plans = *_settings.autoplayPlans;
+        _autoplay =
+            std::make_unique<Solver::PlanPlayer>(runtime, _hooks.queueInput, std::move(autoplay));
+    }
+    if (!_options.recordPath.empty()) {
+        _recorder = std::make_unique<Recorder>(_frame);
+        ReplayRecord& record = _recorder->record;
+        record.version = ReplayVersionStamp();
+        record.seed = _options.seed;
+        record.dt = _options.dt;
+        record.screen = runtime.ScreenSize();
+        record.scene = _options.scene;
+        // The saved data the run starts from, byte for byte.
+        std::error_code error;
+        const auto& folder = runtime.GetApplication().PersistentDataPath();
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+            std::error_code sizeError;
+            if (!entry.is_regular_file(sizeError) ||
+                entry.file_size(sizeError) > MAX_RECORDED_DATA_FILE_BYTES) {
+                continue;
+            }
+            std::ifstream in(entry.path(), std::ios::binary);
+            std::ostringstream bytes;
+            bytes << in.rdbuf();
+            record.dataFiles[entry.path().filename().string()] = bytes.str();
+        }
+        runtime.GetInput().SetEventListener(_recorder.get());
     }
     Engine::Trace& trace = runtime.GetTrace();
     trace.AddListener([this](const nlohmann::ordered_json& event) {
@@ -26,6 +100,12 @@ RunLoop::RunLoop(const RunnerOptions& options, const RunnerScript* script, Engin
             }
         }
         _player.Observe(event);
+        if (_autoplay) {
+            _autoplay->Observe(event);
+        }
+        if (event["event"] == "result") {
+            _resultThisFrame = true;
+        }
     });
     runtime.GetLog().AddListener([&trace](Engine::LogLevel level, const std::string& text) {
         if (level != Engine::LogLevel::Info) {
@@ -34,12 +114,19 @@ RunLoop::RunLoop(const RunnerOptions& options, const RunnerScript* script, Engin
     });
 }
 
+RunLoop::~RunLoop() {
+    if (_recorder) {
+        _runtime.GetInput().SetEventListener(nullptr);
+    }
+}
+
 bool RunLoop::Start() {
     RegisterAppScenes(_runtime);
     const std::string first = _options.scene.empty() ? FirstSceneName() : _options.scene;
     if (!_runtime.GetScenes().LoadAdditiveAsync(first).IsValid()) {
         _status = EXIT_FAILURE_RUN;
         _over = true;
+        FinishRecording();
         return false;
     }
     return true;
@@ -49,6 +136,26 @@ bool RunLoop::Frame(double seconds) {
     if (_over) {
         return false;
     }
+    if (RunFrame(seconds)) {
+        return true;
+    }
+    FinishRecording();
+    return false;
+}
+
+void RunLoop::QueueReplayEvents() {
+    const auto& events = _replay->events;
+    while (_replayNext < events.size() && events[_replayNext].frame <= _frame) {
+        const ReplayRecord::Event& event = events[_replayNext++];
+        if (event.isPause) {
+            _hooks.queuePause(event.paused);
+        } else {
+            _hooks.queueInput(event.input);
+        }
+    }
+}
+
+bool RunLoop::RunFrame(double seconds) {
     const ScriptPlayer::Status scriptStatus = _player.Advance();
     _over = true;
     if (scriptStatus == ScriptPlayer::Status::Quit) {
@@ -56,12 +163,29 @@ bool RunLoop::Frame(double seconds) {
         return false;
     }
     if (_frame >= _settings.frameLimit) {
-        _status = (_script != nullptr && !_player.IsFinished()) ? EXIT_FRAMES_EXHAUSTED : EXIT_OK;
+        if (_replay != nullptr) {
+            _status = _replay->exitStatus;
+        } else {
+            _status =
+                (_script != nullptr && !_player.IsFinished()) ? EXIT_FRAMES_EXHAUSTED : EXIT_OK;
+        }
         return false;
     }
     ++_frame;
+    if (_replay != nullptr) {
+        seconds = _replay->StepOf(_frame).value_or(seconds);
+        QueueReplayEvents();
+    }
+    if (_autoplay) {
+        _autoplay->BeforeFrame();
+    }
+    if (_recorder) {
+        _recorder->record.AddStep(seconds);
+    }
+    _resultThisFrame = false;
     const bool ran = _runtime.Step(seconds);
     _player.AfterFrame(ran, seconds);
+    AfterStep(ran);
     if (_runtime.GetApplication().IsQuitRequested()) {
         _status = _runtime.GetApplication().ExitCode();
         return false;
@@ -75,6 +199,46 @@ bool RunLoop::Frame(double seconds) {
     }
     _over = false;
     return true;
+}
+
+void RunLoop::AfterStep(bool ran) {
+    if (!ran) {
+        return;
+    }
+    if (_autoplay) {
+        _autoplay->AfterFrame();
+    }
+    if (_recorder && !_recorder->settingsRead) {
+        const Project::SceneManager* manager = Project::SceneManager::Instance();
+        if (const Project::CommonData* common =
+                manager != nullptr ? manager->GetCommonData() : nullptr) {
+            _recorder->record.stageId = common->stageId;
+            _recorder->record.isSoundOn = common->isSoundOn;
+            _recorder->record.isVibrationOn = common->isVibrationOn;
+            _recorder->settingsRead = true;
+        }
+    }
+    if (_runtime.GetTime().FrameCount() % STATE_HASH_INTERVAL_FRAMES == 0 || _resultThisFrame) {
+        _runtime.GetTrace().Emit("state-hash",
+                                 {{"hash", fmt::format("{:016x}", HashSceneState(_runtime))}});
+    }
+}
+
+void RunLoop::FinishRecording() {
+    if (!_recorder) {
+        return;
+    }
+    _runtime.GetInput().SetEventListener(nullptr);
+    _recorder->record.exitStatus = _status;
+    std::string error;
+    if (!SaveReplayFile(_options.recordPath, _recorder->record, error)) {
+        Engine::LogError("The recording '{}' could not be written: {}",
+                         _options.recordPath.string(), error);
+        if (_status == EXIT_OK) {
+            _status = EXIT_FAILURE_RUN;
+        }
+    }
+    _recorder.reset();
 }
 
 }  // namespace Glassfall

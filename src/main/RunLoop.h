@@ -1,20 +1,29 @@
 #pragma once
 
+#include <memory>
 #include <ostream>
 #include <string>
 
+#include "main/ReplayFile.h"
 #include "main/RunnerOptions.h"
 #include "main/RunnerScript.h"
 #include "main/ScriptPlayer.h"
+#include "solver/ShotPlan.h"
 
 namespace Engine {
 class Runtime;
+}
+
+namespace Solver {
+class PlanPlayer;
 }
 
 namespace Glassfall {
 
 // Frames a run without script and without --frames lasts (the headless runner's default).
 inline constexpr long long DEFAULT_FRAMES_WITHOUT_SCRIPT = 600;
+// A `state-hash` trace event comes every this many game frames, and after a frame with a result.
+inline constexpr long long STATE_HASH_INTERVAL_FRAMES = 60;
 
 // How a runner wants its run to end; everything else about the loop is the same for all.
 struct RunLoopSettings {
@@ -24,35 +33,53 @@ struct RunLoopSettings {
     bool keepRunningWithEmptyScript = false;
     // Flush the trace after every line, for a watcher that reads it live.
     bool flushEachTraceLine = false;
+    // With --autoplay: the plans by board name, solved before the runtime started.
+    const Solver::PlanBook* autoplayPlans = nullptr;
 };
 
 // One run of the app, stepped a frame at a time by whichever runner drives it (a fixed-step
 // loop, a window on the wall clock, the browser's animation frames): the script player, the
-// trace lines, the log in the trace, the first scene, the frame limit and the exit status.
+// trace lines, the log in the trace, the first scene, the frame limit and the exit status; and,
+// for every runner alike, autoplay, the recording of a run, its replay and the state hashes.
 class RunLoop {
 public:
     RunLoop(const RunnerOptions& options, const RunnerScript* script, Engine::Runtime& runtime,
             ScriptHooks hooks, std::ostream& traceOut, RunLoopSettings settings);
+    ~RunLoop();
     RunLoop(const RunLoop&) = delete;
     RunLoop& operator=(const RunLoop&) = delete;
 
     // Registers the app's scenes and asks for the first one; false when it cannot be loaded.
     bool Start();
-    // Runs the script up to its next wait and steps one frame of `seconds`; false once the run
-    // is over, and then Status() holds its exit status.
+    // Runs the script up to its next wait and steps one frame of `seconds` (a replay steps what
+    // its run stepped); false once the run is over, and then Status() holds its exit status.
     bool Frame(double seconds);
     int Status() const { return _status; }
     // Loop turns taken so far, paused ones included.
     long long FrameIndex() const { return _frame; }
 
 private:
+    class Recorder;
+
+    bool RunFrame(double seconds);
+    void QueueReplayEvents();
+    void AfterStep(bool ran);
+    // Writes the recording once the run is over; a file that cannot be written fails the run.
+    void FinishRecording();
+
     const RunnerOptions& _options;
     const RunnerScript* _script;
     const RunnerScript _emptyScript;
     Engine::Runtime& _runtime;
+    ScriptHooks _hooks;
     ScriptPlayer _player;
     std::ostream& _traceOut;
     RunLoopSettings _settings;
+    std::unique_ptr<Solver::PlanPlayer> _autoplay;
+    std::unique_ptr<Recorder> _recorder;
+    const ReplayRecord* _replay = nullptr;
+    std::size_t _replayNext = 0;
+    bool _resultThisFrame = false;
     long long _frame = 0;
     int _status = 0;
     bool _over = false;

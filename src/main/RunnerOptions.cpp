@@ -7,7 +7,6 @@
 
 namespace Glassfall {
 
-namespace {
 bool ParseScreen(const std::string& text, glm::ivec2& size) {
     int width = 0;
     int height = 0;
@@ -22,12 +21,14 @@ bool ParseScreen(const std::string& text, glm::ivec2& size) {
     size = {width, height};
     return true;
 }
-}  // namespace
 
 ParseOutcome ParseRunnerOptions(int argc, const char* const* argv, RunnerOptions& options,
                                 std::string& message) {
     CLI::App app{"Glassfall: glass tiles over water. Without --headless it opens the game window."};
     app.set_version_flag("--version", "glassfall 0.1");
+    app.footer(
+        "Also: glassfall solve --stage N | --pattern NAME (the fewest shots that win a board; "
+        "solve --help), glassfall math-check (the hash of the game's trigonometry)");
     std::string screen;
     std::uint64_t seed = 0;
     long long frames = 0;
@@ -48,6 +49,19 @@ ParseOutcome ParseRunnerOptions(int argc, const char* const* argv, RunnerOptions
     app.add_option("--screenshot", options.screenshotDir,
                    "Render offscreen on the --dt clock (no display needed) and write NAME.png "
                    "into this folder at each script line 'screenshot NAME'");
+
+    auto* autoplayOption = app.add_flag(
+        "--autoplay", options.autoplay,
+        "Play every stage with the solver's plan: start, shoot, tap the result, go on");
+    auto* recordOption =
+        app.add_option("--record", options.recordPath,
+                       "Write what is needed to replay this run to FILE at its end");
+    auto* replayOption =
+        app.add_option("--replay", options.replayPath,
+                       "Play a recorded run again: its options, saved data and inputs, its trace");
+    replayOption->excludes(autoplayOption);
+    replayOption->excludes(app.get_option("--script"));
+    (void)recordOption;
 
     try {
         app.parse(argc, argv);

@@ -5,7 +5,11 @@
 #include <optional>
 #include <string>
 
+#include <memory>
+
 #include <glm/glm.hpp>
+
+#include "main/ReplayFile.h"
 
 namespace Glassfall {
 
@@ -22,7 +26,18 @@ struct RunnerOptions {
     std::string scene;
     // Render real frames offscreen and write NAME.png here at each script `screenshot NAME`.
     std::filesystem::path screenshotDir;
+    // Play every stage with the solver's plans (found before the run starts).
+    bool autoplay = false;
+    // Write what is needed to play this run again here when it ends.
+    std::filesystem::path recordPath;
+    // Play this recorded run again (its options replace seed, dt, screen, scene and the data).
+    std::filesystem::path replayPath;
+    // The loaded --replay file; set by the command line before a runner starts.
+    std::shared_ptr<const ReplayRecord> replay;
 };
+
+// "WxH" with sides from 16 to 16384 pixels.
+bool ParseScreen(const std::string& text, glm::ivec2& size);
 
 enum class ParseOutcome { Run, Help, Error };
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/MathUtil.h"
+#include "engine/Trig.h"
 
 namespace Pathfinding {
 
@@ -17,7 +18,7 @@ glm::vec2 TurnClockwise(const glm::vec2& v, float cosine, float sine) {
 }
 
 glm::vec2 TurnClockwise(const glm::vec2& v, float radians) {
-    return TurnClockwise(v, std::cos(radians), std::sin(radians));
+    return TurnClockwise(v, Engine::Math::Cos(radians), Engine::Math::Sin(radians));
 }
 
 }  // namespace
@@ -175,8 +176,8 @@ void OrcaSimulator::ComputeNewVelocities(float dt) {
     _grid.Build(_positions, _settings.neighbourDistance);
 
     const float bias = _settings.symmetryBiasDegrees * Engine::Math::DEG_TO_RAD;
-    const float cosBias = std::cos(bias);
-    const float sinBias = std::sin(bias);
+    const float cosBias = Engine::Math::Cos(bias);
+    const float sinBias = Engine::Math::Sin(bias);
     const float blockedTurn = _settings.blockedTurnDegrees * Engine::Math::DEG_TO_RAD;
     for (std::size_t i = 0; i < count; ++i) {
         const OrcaAgent& agent = _agents[i];

@@ -7,6 +7,7 @@
 #include "engine/MathUtil.h"
 #include "engine/SceneObject.h"
 #include "engine/Transform.h"
+#include "engine/Trig.h"
 #include "pathfinding/DestinationSetter.h"
 #include "pathfinding/GridSearch.h"
 #include "pathfinding/HexGridGraph.h"
@@ -294,7 +295,7 @@ void PathFollower::TurnToward(const glm::vec2& direction, float dt) {
     const glm::quat goal = Engine::Math::LookRotation(glm::vec3(direction.x, 0.0f, direction.y));
     const glm::quat current = transform.Rotation();
     const float cosHalf = std::min(std::fabs(glm::dot(current, goal)), 1.0f);
-    const float angle = 2.0f * std::acos(cosHalf) * Engine::Math::RAD_TO_DEG;
+    const float angle = 2.0f * Engine::Math::Acos(cosHalf) * Engine::Math::RAD_TO_DEG;
     const float step = rotationSpeed * dt;
     if (rotationSpeed <= 0.0f || angle <= step) {
         transform.SetRotation(goal);

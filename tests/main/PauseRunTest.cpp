@@ -92,7 +92,10 @@ TEST(PauseRunTest, AMatchStandsStillWhilePausedAndGoesOnExactlyWhereItStood) {
     }
     EXPECT_GT(pauseFrame, 0);
     ASSERT_FALSE(game.empty());
-    EXPECT_EQ(game.back()["event"], "result");
+    // The result's frame ends with the state hash that every result brings.
+    ASSERT_GE(game.size(), 2u);
+    EXPECT_EQ(game[game.size() - 2]["event"], "result");
+    EXPECT_EQ(game.back()["event"], "state-hash");
     // Frame for frame and bit for bit the run without the pause.
     ASSERT_EQ(game.size(), straight.events.size());
     for (std::size_t i = 0; i < game.size(); ++i) {

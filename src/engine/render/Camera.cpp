@@ -9,6 +9,7 @@
 #include "engine/MathUtil.h"
 #include "engine/Runtime.h"
 #include "engine/SceneObject.h"
+#include "engine/Trig.h"
 #include "engine/render/SceneWalk.h"
 
 namespace Engine {
@@ -43,7 +44,7 @@ Camera::Lens Camera::SafeLens() const {
                    Object().Name(), fieldOfView, nearClipPlane, farClipPlane, fov, nearPlane,
                    farPlane);
     }
-    return {std::tan(fov * Math::DEG_TO_RAD * 0.5f), nearPlane, farPlane};
+    return {Math::Tan(fov * Math::DEG_TO_RAD * 0.5f), nearPlane, farPlane};
 }
 
 glm::vec4 Camera::PixelRect() const {
@@ -82,8 +83,17 @@ glm::mat4 Camera::ProjectionMatrix(float aspect) const {
     if (!(aspect > 0.0f) || !std::isfinite(aspect)) {
         aspect = 1.0f;
     }
-    const float fov = 2.0f * std::atan(lens.tanHalfFov);
-    return glm::perspectiveLH_NO(fov, aspect, lens.nearPlane, lens.farPlane);
+    // glm::perspectiveLH_NO's matrix, built from the lens's tangent as it stands: its own would
+    // take the tangent again through the C library.
+    const float nearPlane = lens.nearPlane;
+    const float farPlane = lens.farPlane;
+    glm::mat4 projection(0.0f);
+    projection[0][0] = 1.0f / (aspect * lens.tanHalfFov);
+    projection[1][1] = 1.0f / lens.tanHalfFov;
+    projection[2][2] = (farPlane + nearPlane) / (farPlane - nearPlane);
+    projection[2][3] = 1.0f;
+    projection[3][2] = -(2.0f * farPlane * nearPlane) / (farPlane - nearPlane);
+    return projection;
 }
 
 Ray Camera::ScreenPointToRay(glm::vec2 screenPixels) const {

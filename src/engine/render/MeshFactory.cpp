@@ -7,6 +7,7 @@
 
 #include "engine/Log.h"
 #include "engine/MathUtil.h"
+#include "engine/Trig.h"
 
 namespace Engine {
 
@@ -69,8 +70,8 @@ void Lathe(Builder& builder, const std::vector<LatheRow>& rows, int segments) {
             // The seam repeats its first vertex so the texture wraps cleanly.
             const float u = static_cast<float>(j) / static_cast<float>(segments);
             const float angle = u * 2.0f * Math::PI;
-            const float c = j == segments ? 1.0f : std::cos(angle);
-            const float s = j == segments ? 0.0f : std::sin(angle);
+            const float c = j == segments ? 1.0f : Math::Cos(angle);
+            const float s = j == segments ? 0.0f : Math::Sin(angle);
             builder.Vertex({row.radius * c, row.y, row.radius * s},
                            {row.normal.x * c, row.normal.y, row.normal.x * s}, {u, row.v});
         }
@@ -123,7 +124,7 @@ std::shared_ptr<Mesh> MeshFactory::HexPrism(float radius, float height) {
     glm::vec2 corners[7];
     for (int k = 0; k <= 6; ++k) {
         const float angle = static_cast<float>(k % 6) * 60.0f * Math::DEG_TO_RAD;
-        corners[k] = {radius * std::cos(angle), radius * std::sin(angle)};
+        corners[k] = {radius * Math::Cos(angle), radius * Math::Sin(angle)};
     }
     auto capUv = [radius](glm::vec2 p) { return p / (2.0f * radius) + glm::vec2(0.5f); };
 
@@ -147,7 +148,7 @@ std::shared_ptr<Mesh> MeshFactory::HexPrism(float radius, float height) {
     }
     for (int k = 0; k < 6; ++k) {
         const float angle = (30.0f + 60.0f * static_cast<float>(k)) * Math::DEG_TO_RAD;
-        const glm::vec3 normal(std::cos(angle), 0.0f, std::sin(angle));
+        const glm::vec3 normal(Math::Cos(angle), 0.0f, Math::Sin(angle));
         const glm::vec2 p = corners[k];
         const glm::vec2 q = corners[k + 1];
         const float u0 = static_cast<float>(k) / 6.0f;
@@ -220,8 +221,8 @@ std::shared_ptr<Mesh> MeshFactory::Sphere(float radius, int segments, int rings)
     for (int i = 0; i <= rings; ++i) {
         const float polar = Math::PI * static_cast<float>(i) / static_cast<float>(rings);
         // Exact zeros at the poles so Lathe sees them as points.
-        const float s = (i == 0 || i == rings) ? 0.0f : std::sin(polar);
-        const float c = std::cos(polar);
+        const float s = (i == 0 || i == rings) ? 0.0f : Math::Sin(polar);
+        const float c = Math::Cos(polar);
         rows.push_back({radius * s, radius * c, {s, c}, static_cast<float>(i) / rings});
     }
     Builder builder;
@@ -241,8 +242,8 @@ std::shared_ptr<Mesh> MeshFactory::Capsule(float radius, float height, int segme
     auto addRow = [&](int ring, float centerY) {
         const float polar =
             Math::PI * 0.5f * static_cast<float>(ring) / static_cast<float>(capRings);
-        const float s = (ring == 0 || ring == 2 * capRings) ? 0.0f : std::sin(polar);
-        const float c = std::cos(polar);
+        const float s = (ring == 0 || ring == 2 * capRings) ? 0.0f : Math::Sin(polar);
+        const float c = Math::Cos(polar);
         const float y = centerY + radius * c;
         rows.push_back({radius * s, y, {s, c}, (halfTube + radius - y) / total});
     };

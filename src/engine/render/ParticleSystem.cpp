@@ -9,6 +9,7 @@
 #include "engine/Runtime.h"
 #include "engine/SceneObject.h"
 #include "engine/Transform.h"
+#include "engine/Trig.h"
 
 namespace Engine {
 
@@ -190,16 +191,16 @@ void ParticleSystem::SpawnOne() {
     if (shape == Shape::Sphere) {
         const float z = u * 2.0f - 1.0f;
         const float ring = std::sqrt(std::max(0.0f, 1.0f - z * z));
-        direction = {ring * std::cos(turn), ring * std::sin(turn), z};
+        direction = {ring * Math::Cos(turn), ring * Math::Sin(turn), z};
         position = direction * (shapeRadius * std::cbrt(w));
     } else {
         // Uniform over the spherical cap, so wide cones do not bunch at the rim.
         const float angle = std::clamp(shapeAngle, 0.0f, 90.0f) * Math::DEG_TO_RAD;
-        const float cosTheta = 1.0f - u * (1.0f - std::cos(angle));
+        const float cosTheta = 1.0f - u * (1.0f - Math::Cos(angle));
         const float sinTheta = std::sqrt(std::max(0.0f, 1.0f - cosTheta * cosTheta));
-        direction = {sinTheta * std::cos(turn), sinTheta * std::sin(turn), cosTheta};
+        direction = {sinTheta * Math::Cos(turn), sinTheta * Math::Sin(turn), cosTheta};
         const float reach = shapeRadius * std::sqrt(w);
-        position = {reach * std::cos(turn), reach * std::sin(turn), 0.0f};
+        position = {reach * Math::Cos(turn), reach * Math::Sin(turn), 0.0f};
     }
     Particle particle;
     const float speed = Sample(startSpeed);

@@ -13,6 +13,8 @@ class Runtime;
 
 namespace Project {
 
+class TilePattern;
+
 // What every scene shares for the whole run: the player's settings (kept in PlayerPrefs under
 // three fixed keys), the fader and the stage table. The project scene manager makes the one
 // instance at start-up; reach it as SceneManager::Instance()->GetCommonData().
@@ -32,6 +34,12 @@ public:
     bool isVibrationOn = false;
     // The current stage, counted from 1; 0 until LoadPlayData.
     int stageId = 0;
+    // A board the match plays instead of its stage's own; none in play. The solver and its tests
+    // play every built-in board through the real match with it.
+    const TilePattern* boardOverride = nullptr;
+    // Matches lost in a row on the current stage (a win starts it again); the hint shows after
+    // two. Not saved: a new run starts from none.
+    int lossesInARow = 0;
     Engine::Handle<Transition> transition;
     StageDataLoader stageDataLoader;
 

@@ -6,6 +6,7 @@
 #include "game/authoring/BootSceneBuilder.h"
 #include "game/authoring/EnemyTemplate.h"
 #include "game/authoring/GoalMarkerTemplate.h"
+#include "game/authoring/HintRingTemplate.h"
 #include "game/authoring/IngameSceneBuilder.h"
 #include "game/authoring/LoadingSceneBuilder.h"
 #include "game/authoring/TemplateSceneBuilder.h"
@@ -21,6 +22,7 @@ void RegisterAppAuthoring(Engine::Runtime& runtime) {
     RegisterTileTemplates(runtime);
     RegisterGoalMarkerTemplate(runtime);
     RegisterEnemyTemplate(runtime);
+    RegisterHintRingTemplate(runtime);
 
     Engine::SceneSystem& scenes = runtime.GetScenes();
     scenes.RegisterBuilder(BOOT_SCENE_NAME, BuildBootScene);

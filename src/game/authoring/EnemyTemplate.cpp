@@ -8,6 +8,7 @@
 #include "engine/MathUtil.h"
 #include "engine/Runtime.h"
 #include "engine/SceneObject.h"
+#include "engine/Trig.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Material.h"
@@ -102,24 +103,25 @@ Engine::AnimationClip MakeClip(const char* name, float length, bool loop,
 }
 
 Pose IdlePose(float phase) {
-    const float s = std::sin(phase * TWO_PI);
+    const float s = Engine::Math::Sin(phase * TWO_PI);
     return {0.012f * s, 4.0f * s, 8.0f, 0.0f, 0.0f};
 }
 
 Pose WalkPose(float phase) {
-    const float s = std::sin(phase * TWO_PI);
+    const float s = Engine::Math::Sin(phase * TWO_PI);
     return {0.03f * std::abs(s), 28.0f * s, 6.0f, 32.0f * s, 8.0f};
 }
 
 Pose WinPose(float phase) {
     // Hops with both arms up, waving.
-    const float hop = std::abs(std::sin(phase * TWO_PI * 0.5f));
-    return {0.16f * hop, 0.0f, 150.0f + 20.0f * std::sin(phase * TWO_PI), 10.0f * hop, -6.0f};
+    const float hop = std::abs(Engine::Math::Sin(phase * TWO_PI * 0.5f));
+    return {0.16f * hop, 0.0f, 150.0f + 20.0f * Engine::Math::Sin(phase * TWO_PI), 10.0f * hop,
+            -6.0f};
 }
 
 Pose LosePose(float phase) {
     // Flails as the floor gives way.
-    const float s = std::sin(phase * TWO_PI);
+    const float s = Engine::Math::Sin(phase * TWO_PI);
     return {0.0f, 40.0f * s, 110.0f + 35.0f * s, 40.0f * s, -14.0f};
 }
 

@@ -18,9 +18,11 @@
 #include "game/authoring/EnemyTemplate.h"
 #include "game/authoring/GoalMarkerTemplate.h"
 #include "game/authoring/GunBuilder.h"
+#include "game/authoring/HintRingTemplate.h"
 #include "game/authoring/IngameCanvasBuilder.h"
 #include "game/authoring/TileTemplates.h"
 #include "game/board/IngameRule.h"
+#include "game/hints/HintMarker.h"
 #include "game/match/IngameScene.h"
 #include "game/views/CameraAspectFit.h"
 #include "pathfinding/LocalAvoidanceSimulator.h"
@@ -160,6 +162,14 @@ void BuildIngameScene(Engine::Runtime& runtime, Engine::Scene& scene) {
     parts.goalMarkerTemplate = GOAL_MARKER_TEMPLATE_PATH;
     parts.waterHeight = WATER_HEIGHT;
     ingame->SetParts(parts);
+
+    // Under the root, beside the ground: it has no collider, so taps go through it to the tiles.
+    if (Engine::SceneObject* hint =
+            runtime.GetResources().Instantiate(HINT_RING_TEMPLATE_PATH, root)) {
+        if (auto* marker = hint->GetComponent<HintMarker>()) {
+            marker->SetScene(ingame);
+        }
+    }
 }
 
 }  // namespace Project

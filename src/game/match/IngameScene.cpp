@@ -9,6 +9,7 @@
 #include "engine/MathUtil.h"
 #include "engine/Runtime.h"
 #include "engine/SceneObject.h"
+#include "engine/Trig.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "game/actors/EffectPoolManager.h"
@@ -119,14 +120,16 @@ Engine::Sequence IngameScene::Load() {
     SetBulletNumber(IngameRule::BULLET_MAX_NUMBER);
 
     int stageId = 1;
+    const TilePattern* boardOverride = nullptr;
     const SceneManager* manager = SceneManager::Instance();
     if (const CommonData* common = manager != nullptr ? manager->GetCommonData() : nullptr) {
         stageId = common->stageId;
+        boardOverride = common->boardOverride;
     } else {
         Engine::LogWarning("No common data: the in-game scene plays stage 1");
     }
 
-    ChooseTilePattern(stageId);
+    ChooseTilePattern(stageId, boardOverride);
     _ingameView.Get()->SetStageNumber(stageId);
     if (EffectPoolManager* pool = EffectPoolManager::Instance()) {
         pool->AddPool(EffectId::GlassCracked, GlassBreakPoolSize());
@@ -170,8 +173,9 @@ Engine::Sequence IngameScene::Load() {
     co_await HideLoading();
 }
 
-void IngameScene::ChooseTilePattern(int stageId) {
-    const TilePattern& pattern = IngameRule::GetStageTilePattern(stageId);
+void IngameScene::ChooseTilePattern(int stageId, const TilePattern* boardOverride) {
+    const TilePattern& pattern =
+        boardOverride != nullptr ? *boardOverride : IngameRule::GetStageTilePattern(stageId);
     _tilePatternData = &pattern;
     _tilePatternWidth = pattern.Width();
     _tilePatternHeight = pattern.Height();
@@ -333,8 +337,8 @@ std::vector<glm::vec3> IngameScene::CalcEnemySpawnPositions(const EnemyStartTile
         // Left to right in single precision, as the placement has always been computed.
         const float a =
             360.0f / static_cast<float>(n) * static_cast<float>(i) * 3.1415927f / 180.0f;
-        positions.push_back({centre.x + std::cos(a) * IngameRule::ENEMY_UNIT_R, centre.y,
-                             centre.z + std::sin(a) * IngameRule::ENEMY_UNIT_R});
+        positions.push_back({centre.x + Engine::Math::Cos(a) * IngameRule::ENEMY_UNIT_R, centre.y,
+                             centre.z + Engine::Math::Sin(a) * IngameRule::ENEMY_UNIT_R});
     }
     return positions;
 }

@@ -133,8 +133,9 @@ private:
 
     void SetState(State state);
     void SetBulletNumber(int bulletNumber);
-    // The board of the stage: its pattern, width and height; traced as "stage".
-    void ChooseTilePattern(int stageId);
+    // The board of the stage (or the override when one is set): its pattern, width and height;
+    // traced as "stage".
+    void ChooseTilePattern(int stageId, const TilePattern* boardOverride);
     bool IsOnBoard(TilePoint tilePoint) const;
 
     // Board construction.

@@ -1,0 +1,128 @@
+#include "main/SolveCommand.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "game/board/IngameRule.h"
+#include "game/board/TilePatternData.h"
+#include "main/ExitStatus.h"
+#include "main/RunnerOptions.h"
+#include "solver/Solver.h"
+
+namespace Glassfall {
+
+namespace {
+
+int WriteHintPlans(const std::filesystem::path& path, const Solver::SolveOptions& options) {
+    nlohmann::ordered_json book = nlohmann::ordered_json::object();
+    for (const Project::TilePattern* pattern : Project::IngameRule::DEFAULT_TILE_PATTERNS) {
+        const std::string name(pattern->Name());
+        if (book.contains(name)) {
+            continue;
+        }
+        const Solver::SolveResult result = Solver::Solve(*pattern, options);
+        if (!result.failure.empty()) {
+            std::cerr << "glassfall solve: " << name << " could not be played: " << result.failure
+                      << '\n';
+            return EXIT_FAILURE_RUN;
+        }
+        // A board without a winning plan gets an empty one: no hint on it.
+        book[name] = Solver::PlanToJson(result.plan);
+    }
+    std::error_code error;
+    if (path.has_parent_path()) {
+        std::filesystem::create_directories(path.parent_path(), error);
+    }
+    const std::filesystem::path temporary = path.string() + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::trunc);
+        out << book.dump(2) << '\n';
+        if (!out) {
+            std::cerr << "glassfall solve: cannot write '" << path.string() << "'\n";
+            return EXIT_FAILURE_RUN;
+        }
+    }
+    std::filesystem::rename(temporary, path, error);
+    if (error) {
+        std::cerr << "glassfall solve: cannot write '" << path.string() << "': " << error.message()
+                  << '\n';
+        return EXIT_FAILURE_RUN;
+    }
+    return EXIT_OK;
+}
+
+}  // namespace
+
+int RunSolveCommand(int argc, const char* const* argv, std::ostream& out) {
+    CLI::App app{"Finds the fewest shots that win a board, by playing the real match headless."};
+    app.name("glassfall solve");
+    int stage = 0;
+    std::string patternName;
+    std::string screen;
+    std::uint64_t seed = 0;
+    Solver::SolveOptions options;
+    auto* stageOption = app.add_option("--stage", stage, "The stage whose board to solve")
+                            ->check(CLI::PositiveNumber);
+    auto* patternOption =
+        app.add_option("--pattern", patternName, "The built-in board to solve, by name");
+    std::filesystem::path hintPlansPath;
+    auto* hintOption = app.add_option("--write-hint-plans", hintPlansPath,
+                                      "Solve every board the stages play and write the plans, by "
+                                      "board, as the hints' JSON file");
+    stageOption->excludes(patternOption);
+    hintOption->excludes(stageOption);
+    hintOption->excludes(patternOption);
+    auto* seedOption = app.add_option("--seed", seed, "Seed of the shared random generator");
+    app.add_option("--dt", options.simulation.dt, "Fixed frame step in seconds (default 1/60)")
+        ->check(CLI::Range(1e-6, 1.0));
+    app.add_option("--screen", screen, "Screen size WxH in pixels (default 720x1280)");
+    app.add_option("--assets-dir", options.simulation.assetsDir,
+                   "Assets folder (default: beside the program)");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        out << app.help();
+        return EXIT_OK;
+    } catch (const CLI::ParseError& error) {
+        std::cerr << "glassfall solve: " << error.what() << '\n';
+        return EXIT_USAGE;
+    }
+    if (!screen.empty() && !ParseScreen(screen, options.simulation.screen)) {
+        std::cerr << "glassfall solve: --screen: expected WxH with sides from 16 to 16384, got '"
+                  << screen << "'\n";
+        return EXIT_USAGE;
+    }
+    if (seedOption->count() > 0) {
+        options.simulation.seed = seed;
+    }
+    if (hintOption->count() > 0) {
+        return WriteHintPlans(hintPlansPath, options);
+    }
+    const Project::TilePattern* pattern = nullptr;
+    if (stageOption->count() > 0) {
+        pattern = &Project::IngameRule::GetStageTilePattern(stage);
+    } else if (patternOption->count() > 0) {
+        pattern = Project::TilePatternData::Find(patternName);
+        if (pattern == nullptr) {
+            std::cerr << "glassfall solve: no built-in board is called '" << patternName << "'\n";
+            return EXIT_USAGE;
+        }
+    } else {
+        std::cerr << "glassfall solve: give --stage N or --pattern NAME (or --write-hint-plans "
+                     "FILE)\n";
+        return EXIT_USAGE;
+    }
+    const Solver::SolveResult result = Solver::Solve(*pattern, options);
+    if (!result.failure.empty()) {
+        std::cerr << "glassfall solve: the match could not be played: " << result.failure << '\n';
+        return EXIT_FAILURE_RUN;
+    }
+    out << Solver::SolveResultToJson(result).dump() << '\n';
+    return EXIT_OK;
+}
+
+}  // namespace Glassfall
