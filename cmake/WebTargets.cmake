@@ -43,25 +43,52 @@ add_custom_command(
 add_custom_target(glassfall_fonts ALL DEPENDS ${GLASSFALL_GLYPH_ATLAS})
 add_dependencies(glassfall_assets glassfall_fonts)
 
+# The hints show the solver's plans for the stage boards. The web build finds them as the native
+# one does, by playing the real match: the node runner's solve command, run at build time (or
+# copies them from a native build, GLASSFALL_HINT_PLANS_FROM).
+set(GLASSFALL_HINT_PLANS ${GLASSFALL_ASSETS_OUT}/Common/Data/Hints/HintPlans.json)
+set(GLASSFALL_HINT_PLANS_FROM "" CACHE FILEPATH "HintPlans.json of a native build, for a cross build")
+if(GLASSFALL_HINT_PLANS_FROM)
+    add_custom_command(
+        OUTPUT ${GLASSFALL_HINT_PLANS}
+        COMMAND ${CMAKE_COMMAND} -E copy ${GLASSFALL_HINT_PLANS_FROM} ${GLASSFALL_HINT_PLANS}
+        DEPENDS ${GLASSFALL_HINT_PLANS_FROM} glassfall_assets
+        COMMENT "Copying the hint plans")
+else()
+    add_custom_command(
+        OUTPUT ${GLASSFALL_HINT_PLANS}
+        COMMAND glassfall_node solve --write-hint-plans ${GLASSFALL_HINT_PLANS}
+        DEPENDS glassfall_node
+        COMMENT "Solving the stage boards for the hints (under node)")
+endif()
+add_custom_target(glassfall_hint_plans ALL DEPENDS ${GLASSFALL_HINT_PLANS})
+
 # The page. The assets travel in one preloaded package mounted at /assets; saves live in an
 # IndexedDB-backed folder mounted at /data by the page's start-up script.
 set(page_shell ${CMAKE_CURRENT_SOURCE_DIR}/web/index.html)
 file(GLOB page_scripts CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/web/js/*.js)
+# The runners' shared code (options, scripts, the run loop, autoplay and replays), for the page and
+# the node runner alike; this build has no window.
+file(GLOB_RECURSE runner_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/main/*.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/src/web/node/*.cpp)
+list(FILTER runner_sources EXCLUDE REGEX ".*/(main|DesktopRunner)\\.cpp$")
+add_library(glassfall_web_runner STATIC ${runner_sources})
+target_include_directories(glassfall_web_runner PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/src)
+target_link_libraries(glassfall_web_runner PUBLIC glassfall_solver glassfall_game CLI11::CLI11)
+glassfall_warnings(glassfall_web_runner)
+
 add_executable(glassfall_page ${CMAKE_CURRENT_SOURCE_DIR}/src/web/WebMain.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/src/main/AppScenes.cpp ${CMAKE_CURRENT_SOURCE_DIR}/src/main/EngineTestScene.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/src/main/RunLoop.cpp ${CMAKE_CURRENT_SOURCE_DIR}/src/main/ScriptPlayer.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/src/main/RunnerScript.cpp
     # The page synthesizes the game's sounds at start instead of fetching them.
     ${CMAKE_CURRENT_SOURCE_DIR}/tools/synth/GameSounds.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tools/synth/GameSoundsSynth.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tools/synth/GunShotSynth.cpp)
 target_include_directories(glassfall_page PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tools/synth)
-target_link_libraries(glassfall_page PRIVATE glassfall_web glassfall_game)
-add_dependencies(glassfall_page glassfall_assets)
+target_link_libraries(glassfall_page PRIVATE glassfall_web glassfall_web_runner)
+add_dependencies(glassfall_page glassfall_assets glassfall_hint_plans)
 glassfall_warnings(glassfall_page)
 set_target_properties(glassfall_page PROPERTIES OUTPUT_NAME glassfall SUFFIX .js
     RUNTIME_OUTPUT_DIRECTORY ${GLASSFALL_DIST}
     # The assets are packed at link time: a changed one makes the package again.
-    LINK_DEPENDS "${page_scripts};${CMAKE_BINARY_DIR}/assets.stamp;${GLASSFALL_GLYPH_ATLAS}")
+    LINK_DEPENDS "${page_scripts};${CMAKE_BINARY_DIR}/assets.stamp;${GLASSFALL_GLYPH_ATLAS};${GLASSFALL_HINT_PLANS}")
 set(page_link_options
     -sENVIRONMENT=web -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1
     -sEXIT_RUNTIME=0 -sMODULARIZE=0 -sINITIAL_MEMORY=33554432 -lidbfs.js -lopenal
@@ -79,12 +106,8 @@ add_custom_command(TARGET glassfall_page POST_BUILD
 
 # The headless runner under node: the same options, scripts and trace as the native one. This
 # build has no window, so a run without --headless says so.
-file(GLOB_RECURSE node_runner_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/main/*.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/src/web/node/*.cpp)
-list(FILTER node_runner_sources EXCLUDE REGEX ".*/(main|DesktopRunner)\\.cpp$")
-add_executable(glassfall_node ${CMAKE_CURRENT_SOURCE_DIR}/src/main/main.cpp ${node_runner_sources})
-target_include_directories(glassfall_node PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
-target_link_libraries(glassfall_node PRIVATE glassfall_game CLI11::CLI11)
+add_executable(glassfall_node ${CMAKE_CURRENT_SOURCE_DIR}/src/main/main.cpp)
+target_link_libraries(glassfall_node PRIVATE glassfall_web_runner)
 add_dependencies(glassfall_node glassfall_assets)
 glassfall_warnings(glassfall_node)
 glassfall_node_program(glassfall_node)

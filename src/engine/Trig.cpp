@@ -1,8 +1,8 @@
 #include "engine/Trig.h"
 
-#include <bit>
 #include <cmath>
 #include <limits>
+#include "engine/BitCast.h"
 
 namespace Engine::Math {
 
@@ -51,7 +51,7 @@ double ReduceQuarterTurns(float x, int& quadrant) {
         quadrant = 0;
         return x;
     }
-    const std::uint32_t bits = std::bit_cast<std::uint32_t>(magnitude);
+    const std::uint32_t bits = Engine::BitCast<std::uint32_t>(magnitude);
     const std::uint64_t mantissa = (bits & 0x7fffffu) | 0x800000u;
     const int exponent = static_cast<int>((bits >> 23) & 0xffu) - 150;  // x = mantissa * 2^exponent
     // x * 2/pi scaled by 2^126, kept modulo 4 * 2^126: the bits of 2/pi that would only add
@@ -272,7 +272,7 @@ float Atan2(float y, float x) {
 std::uint64_t TrigTableHash() {
     std::uint64_t hash = 0xcbf29ce484222325ULL;
     auto mix = [&hash](float value) {
-        const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
+        const std::uint32_t bits = Engine::BitCast<std::uint32_t>(value);
         for (int shift = 0; shift < 32; shift += 8) {
             hash ^= (bits >> shift) & 0xffu;
             hash *= 0x100000001b3ULL;
@@ -281,14 +281,14 @@ std::uint64_t TrigTableHash() {
     // Every 4099th float bit pattern, both signs: small and huge arguments, subnormals, the
     // infinities and NaNs among them.
     for (std::uint64_t pattern = 0; pattern <= 0xffffffffULL; pattern += 4099) {
-        const float x = std::bit_cast<float>(static_cast<std::uint32_t>(pattern));
+        const float x = Engine::BitCast<float>(static_cast<std::uint32_t>(pattern));
         mix(Sin(x));
         mix(Cos(x));
         mix(Tan(x));
         mix(Asin(x));
         mix(Acos(x));
         mix(Atan(x));
-        const float y = std::bit_cast<float>(static_cast<std::uint32_t>(pattern * 2654435761ULL));
+        const float y = Engine::BitCast<float>(static_cast<std::uint32_t>(pattern * 2654435761ULL));
         mix(Atan2(y, x));
     }
     return hash;

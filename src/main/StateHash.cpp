@@ -1,7 +1,7 @@
 #include "main/StateHash.h"
 
-#include <bit>
 #include <vector>
+#include "engine/BitCast.h"
 
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
@@ -23,7 +23,7 @@ void Mix(std::uint64_t& hash, std::uint32_t word) {
 }
 
 void MixFloat(std::uint64_t& hash, float value) {
-    Mix(hash, std::bit_cast<std::uint32_t>(value));
+    Mix(hash, Engine::BitCast<std::uint32_t>(value));
 }
 
 void MixObject(std::uint64_t& hash, const Engine::SceneObject& object) {
