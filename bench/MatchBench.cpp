@@ -297,7 +297,8 @@ const Project::TilePattern* CrowdBoardFor(long long enemies) {
 
 // Whole frames (Runtime::Step at 60 Hz) of a match in play with this many enemies walking to the
 // goals: their searches, walk sequences, animators, followers, avoidance, the tiles' stepped
-// marks and the rest of the app's frame. `per_enemy_us` should stay flat as the crowd grows.
+// marks and the rest of the app's frame. `per_enemy` (the time of a frame per enemy) should stay
+// flat as the crowd grows.
 void BM_MatchFrameEnemies(benchmark::State& state) {
     const Project::TilePattern* pattern = CrowdBoardFor(state.range(0));
     const std::optional<fs::path> assets = FindAssets();
@@ -328,8 +329,8 @@ void BM_MatchFrameEnemies(benchmark::State& state) {
     }
     const auto enemies = static_cast<double>(scene->EnemyCount());
     state.counters["enemies"] = enemies;
-    state.counters["per_enemy_us"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * enemies * 1.0e-6,
+    state.counters["per_enemy"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * enemies,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_MatchFrameEnemies)

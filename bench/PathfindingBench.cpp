@@ -46,7 +46,8 @@ Engine::RuntimeOptions QuietOptions() {
 
 // One search from the middle of the top row to 15 targets along the bottom edge of an open
 // board of `rows` x `rows` cells: the search itself, as the Pathfinder runs it for a queued
-// search. The cost should grow with the cells: `per_cell_ns` stays flat as the board grows.
+// search. The cost should grow with the cells: `per_cell` (time per cell) stays flat as the board
+// grows.
 void BM_MultiTargetSearch(benchmark::State& state) {
     const int rows = static_cast<int>(state.range(0));
     Pathfinding::HexGridGraph graph(rows, rows);
@@ -66,8 +67,8 @@ void BM_MultiTargetSearch(benchmark::State& state) {
         benchmark::DoNotOptimize(points);
     }
     state.counters["points"] = static_cast<double>(points);
-    state.counters["per_cell_ns"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * rows * rows * 1.0e-9,
+    state.counters["per_cell"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * rows * rows,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
