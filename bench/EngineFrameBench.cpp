@@ -19,7 +19,7 @@ private:
     Engine::Sequence CoWaitForever() { co_await Engine::Seconds{1.0e9}; }
 };
 
-void BM_FrameWithIdleObjects(benchmark::State& state) {
+void BM_EngineIdleObjects(benchmark::State& state) {
     Engine::HeadlessPlatform platform;
     Engine::RuntimeOptions options;
     options.dataPath = std::filesystem::temp_directory_path() / "glassfall-bench";
@@ -39,4 +39,4 @@ void BM_FrameWithIdleObjects(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_FrameWithIdleObjects)->Arg(1000)->Arg(4000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EngineIdleObjects)->Arg(1000)->Arg(4000)->Unit(benchmark::kMicrosecond);

@@ -1,5 +1,6 @@
 // The match, headless, in the real app: one shot's work item on the largest built-in board (the
-// whole frame of a match in play is MatchFrameBench).
+// whole frame of the shipped match in play is MatchFrameBench), and whole frames of a match
+// crowded with enemies on a board larger than any built in.
 //
 // The shot's work item is the removal of the shot tile, the six reachability searches from its
 // neighbours and the sinking of whatever they find cut off, together with the bullet count, the
@@ -14,6 +15,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -24,6 +27,7 @@
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
+#include "game/actors/Enemy.h"
 #include "game/actors/Tile.h"
 #include "game/app/CommonData.h"
 #include "game/app/SceneManager.h"
@@ -31,7 +35,10 @@
 #include "game/authoring/AppAuthoring.h"
 #include "game/board/HexGrid.h"
 #include "game/board/IngameRule.h"
+#include "game/board/TileId.h"
+#include "game/board/TilePattern.h"
 #include "game/board/TilePatternData.h"
+#include "game/match/EnemyStartTilePoint.h"
 #include "game/match/IngameScene.h"
 #include "pathfinding/Pathfinder.h"
 
@@ -57,6 +64,20 @@ struct IngameSceneAccess {
     static void RequestShot(IngameScene& scene, TilePoint tilePoint) {
         scene.RequestRemoveTile(glm::vec3(360.0f, 640.0f, 0.0f), tilePoint,
                                 [&scene] { scene.OnRemovedTileByTouch(); });
+    }
+    // Replaces the enemies by a fresh set on the board's start cells, `units` to a cell, and
+    // puts the match in play.
+    static void RespawnEnemies(IngameScene& scene, int units) {
+        for (const auto& enemy : scene._enemies) {
+            if (enemy) {
+                scene.GetRuntime().Destroy(&enemy.Get()->Object());
+            }
+        }
+        for (EnemyStartTilePoint& start : scene._enemyStartTilePoints) {
+            start.enemyUnitNumber = units;
+        }
+        scene.InitializeEnemies();
+        scene.SetState(IngameScene::State::Playing);
     }
     static void RefillBullets(IngameScene& scene) {
         scene._bulletNumber = IngameRule::BULLET_MAX_NUMBER;
@@ -223,5 +244,100 @@ void BM_ShotWorkItem32x32CutsAPocket(benchmark::State& state) {
     RunShots(state, *setup, gate);
 }
 BENCHMARK(BM_ShotWorkItem32x32CutsAPocket)->Unit(benchmark::kMicrosecond);
+
+// A 41 x 40 board: the goal row at the bottom, open glass above it, and the enemies' start
+// cells filling the rows from the top, five enemies to a cell as the game spawns them.
+constexpr int CROWD_WIDTH = 41;
+constexpr int CROWD_HEIGHT = 40;
+constexpr int UNITS_PER_START = 5;
+// Frames timed from one spawn, the searches of the first frames included; then the match is
+// set up afresh (untimed) so the enemies never pile up at the goals.
+constexpr int CROWD_WINDOW = 240;
+
+template <int Starts>
+struct CrowdPattern {
+    std::array<std::uint8_t, CROWD_WIDTH * CROWD_HEIGHT> cells{};
+    constexpr CrowdPattern() {
+        // Array row 0 is the top of the board.
+        for (int row = 0; row < CROWD_HEIGHT; ++row) {
+            for (int x = 0; x < CROWD_WIDTH; ++x) {
+                const int index = row * CROWD_WIDTH + x;
+                Project::TileId code = Project::TileId::Walkable;
+                if (row == CROWD_HEIGHT - 1) {
+                    code = Project::TileId::Goal;
+                } else if (index < Starts) {
+                    code = Project::TileId::Start;
+                }
+                cells[static_cast<std::size_t>(index)] = static_cast<std::uint8_t>(code);
+            }
+        }
+    }
+};
+
+template <int Enemies>
+const Project::TilePattern& CrowdBoard() {
+    static constexpr CrowdPattern<Enemies / UNITS_PER_START> DATA;
+    static const Project::TilePattern PATTERN("Crowd_41x40", CROWD_WIDTH, CROWD_HEIGHT,
+                                              DATA.cells.data());
+    return PATTERN;
+}
+
+const Project::TilePattern* CrowdBoardFor(long long enemies) {
+    switch (enemies) {
+        case 100:
+            return &CrowdBoard<100>();
+        case 1000:
+            return &CrowdBoard<1000>();
+        case 3000:
+            return &CrowdBoard<3000>();
+        default:
+            return nullptr;
+    }
+}
+
+// Whole frames (Runtime::Step at 60 Hz) of a match in play with this many enemies walking to the
+// goals: their searches, walk sequences, animators, followers, avoidance, the tiles' stepped
+// marks and the rest of the app's frame. `per_enemy` (the time of a frame per enemy) should stay
+// flat as the crowd grows.
+void BM_MatchFrameEnemies(benchmark::State& state) {
+    const Project::TilePattern* pattern = CrowdBoardFor(state.range(0));
+    const std::optional<fs::path> assets = FindAssets();
+    if (pattern == nullptr || !assets) {
+        state.SkipWithError(pattern == nullptr ? "no board for that many enemies"
+                                               : "no built assets folder (build glassfall first)");
+        return;
+    }
+    Match match(*assets);
+    Project::IngameScene* scene = match.Scene();
+    Pathfinding::Pathfinder* pathfinder = Pathfinding::Pathfinder::Active();
+    if (scene == nullptr || pathfinder == nullptr || !match.IsAtHome()) {
+        state.SkipWithError("the match never reached its home view");
+        return;
+    }
+    int frame = CROWD_WINDOW;
+    for (auto _ : state) {
+        if (frame == CROWD_WINDOW) {
+            state.PauseTiming();
+            Project::IngameSceneAccess::ReplaceBoard(*scene, *pathfinder, *pattern);
+            Project::IngameSceneAccess::RespawnEnemies(*scene, UNITS_PER_START);
+            match.Runtime().Step(0.0);  // the old objects go
+            frame = 0;
+            state.ResumeTiming();
+        }
+        match.Runtime().Step(FRAME_SECONDS);
+        ++frame;
+    }
+    const auto enemies = static_cast<double>(scene->EnemyCount());
+    state.counters["enemies"] = enemies;
+    state.counters["per_enemy"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * enemies,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_MatchFrameEnemies)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(2 * CROWD_WINDOW);
 
 }  // namespace

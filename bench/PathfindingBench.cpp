@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -10,7 +11,11 @@
 #include "engine/Runtime.h"
 #include "engine/SceneObject.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
+#include "pathfinding/GridSearch.h"
+#include "pathfinding/HexGridGraph.h"
+#include "pathfinding/LocalAvoidanceSimulator.h"
 #include "pathfinding/OrcaSimulator.h"
+#include "pathfinding/PathFollower.h"
 #include "pathfinding/Pathfinder.h"
 
 #ifdef GLASSFALL_HAVE_DETOUR
@@ -40,29 +45,31 @@ Engine::RuntimeOptions QuietOptions() {
 }
 
 // One search from the middle of the top row to 15 targets along the bottom edge of an open
-// 32 x 32 board, through the queue as the game runs it.
-void BM_MultiTargetSearch32x32(benchmark::State& state) {
-    Engine::HeadlessPlatform platform;
-    Engine::Runtime runtime(platform, QuietOptions());
-    runtime.GetScenes().CreateScene("Bench");
-    auto* pathfinder =
-        runtime.CreateObject("Pathfinder")->AddComponent<Pathfinding::Pathfinder>(BOARD, BOARD);
-    pathfinder->AddWorkItem([pathfinder] { pathfinder->Graph().SetAllWalkable(true); });
-    pathfinder->Flush();
-    const Pathfinding::HexGridGraph& graph = pathfinder->Graph();
-    const glm::vec3 start = graph.CellCentre(BOARD / 2, BOARD - 1);
+// board of `rows` x `rows` cells: the search itself, as the Pathfinder runs it for a queued
+// search. The cost should grow with the cells: `per_cell` (time per cell) stays flat as the board
+// grows.
+void BM_MultiTargetSearch(benchmark::State& state) {
+    const int rows = static_cast<int>(state.range(0));
+    Pathfinding::HexGridGraph graph(rows, rows);
+    graph.SetAllWalkable(true);
+    const glm::vec3 start = graph.CellCentre(rows / 2, rows - 1);
     std::vector<glm::vec3> targets;
-    for (int x = 8; x < 8 + 15; ++x) {
+    const int first = std::max(0, rows / 2 - 7);
+    for (int x = first; x < std::min(rows, first + 15); ++x) {
         targets.push_back(graph.CellCentre(x, 0));
     }
+    Pathfinding::GridSearch search;
+    std::vector<std::vector<glm::vec3>> paths;
     std::size_t points = 0;
     for (auto _ : state) {
-        Pathfinding::PathSearch search = pathfinder->StartMultiTargetSearch(start, targets);
-        pathfinder->Flush();
-        points = search.Paths().size() * search.Paths()[0].size();
+        search.FindPaths(graph, start, targets, paths);
+        points = paths.size() * paths[0].size();
         benchmark::DoNotOptimize(points);
     }
     state.counters["points"] = static_cast<double>(points);
+    state.counters["per_cell"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * rows * rows,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // A thousand agents, one to a cell of the 32 x 32 board (a few cells stay empty), each bound for
@@ -327,13 +334,251 @@ void BM_AvoidanceOursOverDetour(benchmark::State& state) {
     state.counters["ours_over_detour"] = oursSeconds / theirsSeconds;
 }
 
+// The whole job of a crowd on an open square board of hex cells with about two cells to an
+// agent: each agent plans its route to the mirror point of its start through the centre, follows
+// it, and keeps apart from the others. Ours are real PathFollowers stepped by the Pathfinder and
+// the scene's local avoidance through Runtime::Step; DetourCrowd gets the same board as a navmesh
+// rectangle and does its corridor, steering and avoidance. Both run WHOLE_JOB_STEPS steps from
+// the same start in each iteration, timed back to back.
+constexpr int WHOLE_JOB_STEPS = 60;
+
+int WholeJobBoard(int agents) {
+    return static_cast<int>(std::ceil(std::sqrt(2.0 * agents)));
+}
+
+CrowdStart MakeWholeJobStart(int agents) {
+    const int board = WholeJobBoard(agents);
+    const Pathfinding::HexGridGraph graph(board, board);
+    std::vector<int> cells(static_cast<std::size_t>(graph.NodeCount()));
+    for (int i = 0; i < graph.NodeCount(); ++i) {
+        cells[static_cast<std::size_t>(i)] = i;
+    }
+    std::mt19937 random(7);
+    std::shuffle(cells.begin(), cells.end(), random);
+    const glm::vec3 far = graph.CellCentre(board - 1, board - 1);
+    const glm::vec2 middle(0.5f * far.x, 0.5f * (far.z + 0.5f));
+    CrowdStart start;
+    for (int i = 0; i < agents; ++i) {
+        const glm::vec3 c = graph.NodePosition(cells[static_cast<std::size_t>(i)]);
+        start.positions.emplace_back(c.x, c.z);
+        start.goals.push_back(2.0f * middle - glm::vec2(c.x, c.z));
+    }
+    return start;
+}
+
+class OurWholeJob {
+public:
+    OurWholeJob(const CrowdStart& start, int board) : _start(start) {
+        _runtime = std::make_unique<Engine::Runtime>(_platform, QuietOptions());
+        _runtime->GetScenes().CreateScene("Bench");
+        _pathfinder = _runtime->CreateObject("Pathfinder")
+                          ->AddComponent<Pathfinding::Pathfinder>(board, board);
+        _pathfinder->AddWorkItem([this] { _pathfinder->Graph().SetAllWalkable(true); });
+        _pathfinder->Flush();
+        auto* avoidance = _runtime->CreateObject("Avoidance")
+                              ->AddComponent<Pathfinding::LocalAvoidanceSimulator>();
+        avoidance->Settings().neighbourDistance = NEIGHBOUR_DISTANCE;
+        for (std::size_t i = 0; i < start.positions.size(); ++i) {
+            auto* follower =
+                _runtime->CreateObject("Agent")->AddComponent<Pathfinding::PathFollower>();
+            follower->radius = RADIUS;
+            follower->maxSpeed = SPEED;
+            _followers.push_back(follower);
+        }
+        _runtime->Step(0.0);
+    }
+    void Reset() {
+        for (std::size_t i = 0; i < _followers.size(); ++i) {
+            const glm::vec2 p = _start.positions[i];
+            const glm::vec2 goal = _start.goals[i];
+            _followers[i]->Teleport({p.x, 0.0f, p.y});
+            _followers[i]->SetDestination({goal.x, 0.0f, goal.y});
+        }
+    }
+    void Step() { _runtime->Step(STEP); }
+    float MeanDistanceToGoal() const {
+        float sum = 0.0f;
+        for (std::size_t i = 0; i < _followers.size(); ++i) {
+            const glm::vec3 p = _followers[i]->GetTransform().Position();
+            sum += glm::distance(glm::vec2(p.x, p.z), _start.goals[i]);
+        }
+        return sum / static_cast<float>(_followers.size());
+    }
+
+private:
+    const CrowdStart& _start;
+    Engine::HeadlessPlatform _platform;
+    std::unique_ptr<Engine::Runtime> _runtime;
+    Pathfinding::Pathfinder* _pathfinder = nullptr;
+    std::vector<Pathfinding::PathFollower*> _followers;
+};
+
+class DetourWholeJob {
+public:
+    DetourWholeJob(const CrowdStart& start, int board) : _start(start) {
+        const Pathfinding::HexGridGraph graph(board, board);
+        const glm::vec3 far = graph.CellCentre(board - 1, board - 1);
+        // The rectangle through the outer cells' centres, as far as the followers may walk.
+        const float low[3] = {-0.5f, -0.1f, -0.5f};
+        const float high[3] = {far.x + 0.5f, 0.1f, far.z + 1.0f};
+        const float cell = 0.1f;
+        const auto quantise = [&](float value, float base) {
+            return static_cast<unsigned short>(std::lround((value - base) / cell));
+        };
+        const unsigned short verts[] = {
+            0,
+            0,
+            0,
+            0,
+            0,
+            quantise(high[2], low[2]),
+            quantise(high[0], low[0]),
+            0,
+            quantise(high[2], low[2]),
+            quantise(high[0], low[0]),
+            0,
+            0,
+        };
+        constexpr int NVP = 6;
+        const unsigned short none = 0xffff;
+        const unsigned short polys[NVP * 2] = {0,    1,    2,    3,    none, none,
+                                               none, none, none, none, none, none};
+        const unsigned short flags[] = {1};
+        const unsigned char areas[] = {0};
+        dtNavMeshCreateParams params{};
+        params.verts = verts;
+        params.vertCount = 4;
+        params.polys = polys;
+        params.polyFlags = flags;
+        params.polyAreas = areas;
+        params.polyCount = 1;
+        params.nvp = NVP;
+        params.walkableHeight = 2.0f;
+        params.walkableRadius = RADIUS;
+        params.walkableClimb = 0.5f;
+        std::copy(low, low + 3, params.bmin);
+        std::copy(high, high + 3, params.bmax);
+        params.cs = cell;
+        params.ch = cell;
+        params.buildBvTree = true;
+        unsigned char* data = nullptr;
+        int size = 0;
+        if (!dtCreateNavMeshData(&params, &data, &size)) {
+            return;
+        }
+        _navMesh = dtAllocNavMesh();
+        if (dtStatusFailed(_navMesh->init(data, size, DT_TILE_FREE_DATA))) {
+            dtFree(data);
+            return;
+        }
+        _crowd = dtAllocCrowd();
+        if (!_crowd->init(static_cast<int>(start.positions.size()), RADIUS, _navMesh)) {
+            return;
+        }
+        _ready = true;
+    }
+    ~DetourWholeJob() {
+        dtFreeCrowd(_crowd);
+        dtFreeNavMesh(_navMesh);
+    }
+    DetourWholeJob(const DetourWholeJob&) = delete;
+    DetourWholeJob& operator=(const DetourWholeJob&) = delete;
+
+    bool Ready() const { return _ready; }
+    void Reset() {
+        for (int i = 0; i < _crowd->getAgentCount(); ++i) {
+            if (_crowd->getAgent(i)->active) {
+                _crowd->removeAgent(i);
+            }
+        }
+        dtCrowdAgentParams params{};
+        params.radius = RADIUS;
+        params.height = 1.0f;
+        params.maxAcceleration = 20.0f;
+        params.maxSpeed = SPEED;
+        params.collisionQueryRange = NEIGHBOUR_DISTANCE;
+        params.pathOptimizationRange = RADIUS * 30.0f;
+        params.separationWeight = 0.0f;
+        params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE |
+                             DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+        params.obstacleAvoidanceType = 0;
+        params.queryFilterType = 0;
+        const dtNavMeshQuery* query = _crowd->getNavMeshQuery();
+        const dtQueryFilter* filter = _crowd->getFilter(0);
+        const float extents[3] = {1.0f, 1.0f, 1.0f};
+        for (std::size_t i = 0; i < _start.positions.size(); ++i) {
+            const glm::vec2 p = _start.positions[i];
+            const float at[3] = {p.x, 0.0f, p.y};
+            const int index = _crowd->addAgent(at, &params);
+            const glm::vec2 goal = _start.goals[i];
+            const float target[3] = {goal.x, 0.0f, goal.y};
+            dtPolyRef ref = 0;
+            float nearest[3];
+            query->findNearestPoly(target, extents, filter, &ref, nearest);
+            if (index >= 0 && ref != 0) {
+                _crowd->requestMoveTarget(index, ref, nearest);
+            }
+        }
+    }
+    void Step() { _crowd->update(STEP, nullptr); }
+
+private:
+    const CrowdStart& _start;
+    dtNavMesh* _navMesh = nullptr;
+    dtCrowd* _crowd = nullptr;
+    bool _ready = false;
+};
+
+// Ours over DetourCrowd for the whole job; the goal is a ratio of at most 0.2 at every size.
+void BM_CrowdWholeJob(benchmark::State& state) {
+    const int agents = static_cast<int>(state.range(0));
+    const int board = WholeJobBoard(agents);
+    const CrowdStart start = MakeWholeJobStart(agents);
+    OurWholeJob ours(start, board);
+    DetourWholeJob theirs(start, board);
+    if (!theirs.Ready()) {
+        state.SkipWithError("could not build the Detour navigation mesh");
+        return;
+    }
+    using Clock = std::chrono::steady_clock;
+    double oursSeconds = 0.0;
+    double theirsSeconds = 0.0;
+    for (auto _ : state) {
+        ours.Reset();
+        theirs.Reset();
+        const auto t0 = Clock::now();
+        for (int i = 0; i < WHOLE_JOB_STEPS; ++i) {
+            ours.Step();
+        }
+        const auto t1 = Clock::now();
+        for (int i = 0; i < WHOLE_JOB_STEPS; ++i) {
+            theirs.Step();
+        }
+        const auto t2 = Clock::now();
+        oursSeconds += std::chrono::duration<double>(t1 - t0).count();
+        theirsSeconds += std::chrono::duration<double>(t2 - t1).count();
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["ours_ms"] = 1.0e3 * oursSeconds / iterations;
+    state.counters["detour_ms"] = 1.0e3 * theirsSeconds / iterations;
+    state.counters["ratio"] = oursSeconds / theirsSeconds;
+    state.counters["ours_goal_distance"] = ours.MeanDistanceToGoal();
+}
+
 #endif  // GLASSFALL_HAVE_DETOUR
 
 }  // namespace
 
-BENCHMARK(BM_MultiTargetSearch32x32)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MultiTargetSearch)->Arg(17)->Arg(32)->Arg(64)->Arg(128)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OrcaStep1000Agents)->Unit(benchmark::kMicrosecond)->Iterations(3 * WINDOW);
 #ifdef GLASSFALL_HAVE_DETOUR
 BENCHMARK(BM_DetourCrowdStep1000Agents)->Unit(benchmark::kMicrosecond)->Iterations(3 * WINDOW);
 BENCHMARK(BM_AvoidanceOursOverDetour)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CrowdWholeJob)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 #endif

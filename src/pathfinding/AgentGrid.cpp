@@ -31,6 +31,7 @@ void AgentGrid::Build(std::span<const glm::vec2> positions, float cellSize) {
     }
     _origin = low;
     _inverseCellSize = 1.0f / size;
+    _cellSize = size;
     _columns = static_cast<int>(extent.x * _inverseCellSize) + 1;
     _rows = static_cast<int>(extent.y * _inverseCellSize) + 1;
 

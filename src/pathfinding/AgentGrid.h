@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -41,7 +42,58 @@ public:
         }
     }
 
+    // The same visits in the same order as ForEachNear, except that a cell is passed over when
+    // all of it lies at a squared distance of `boundSquared` or more from `centre` (read as each
+    // cell comes up, so the visitor may lower it as it goes). For a caller that takes only
+    // points nearer than its bound the result is the same, for less work.
+    template <class Visit>
+    void ForEachWithin(const glm::vec2& centre, float range, const float& boundSquared,
+                       Visit&& visit) const {
+        if (_columns == 0) {
+            return;
+        }
+        const int x0 = CellIndex(centre.x - range - _origin.x, _columns);
+        const int x1 = CellIndex(centre.x + range - _origin.x, _columns);
+        const int z0 = CellIndex(centre.y - range - _origin.y, _rows);
+        const int z1 = CellIndex(centre.y + range - _origin.y, _rows);
+        for (int z = z0; z <= z1; ++z) {
+            const float dz = GapTo(centre.y - _origin.y, z, _rows);
+            for (int x = x0; x <= x1; ++x) {
+                const float dx = GapTo(centre.x - _origin.x, x, _columns);
+                if (dx * dx + dz * dz >= boundSquared) {
+                    continue;
+                }
+                const int cell = x + z * _columns;
+                const int end = _cellStart[static_cast<std::size_t>(cell) + 1];
+                for (int k = _cellStart[static_cast<std::size_t>(cell)]; k < end; ++k) {
+                    visit(_items[static_cast<std::size_t>(k)],
+                          _sorted[static_cast<std::size_t>(k)]);
+                }
+            }
+        }
+    }
+
 private:
+    // How far `offset` (from the origin, along one axis) lies outside cell `index` of `count`,
+    // never more: the cell is widened by a margin that covers the rounding of the cell
+    // assignment, and the first and last cells, which also take the points clamped into them,
+    // are open on their outer side.
+    float GapTo(float offset, int index, int count) const {
+        const float margin = CELL_MARGIN * _cellSize;
+        const float low = index == 0 ? -std::numeric_limits<float>::infinity()
+                                     : static_cast<float>(index) * _cellSize - margin;
+        const float high = index == count - 1 ? std::numeric_limits<float>::infinity()
+                                              : static_cast<float>(index + 1) * _cellSize + margin;
+        if (offset < low) {
+            return low - offset;
+        }
+        if (offset > high) {
+            return offset - high;
+        }
+        return 0.0f;
+    }
+    static constexpr float CELL_MARGIN = 1.0e-3f;
+
     int CellIndex(float offset, int count) const {
         const float cell = offset * _inverseCellSize;
         if (!(cell > 0.0f)) {
@@ -52,6 +104,7 @@ private:
 
     glm::vec2 _origin{0.0f};
     float _inverseCellSize = 1.0f;
+    float _cellSize = 1.0f;
     int _columns = 0;
     int _rows = 0;
     std::vector<int> _cellStart;     // per cell, plus one end marker

@@ -58,7 +58,9 @@ void OrcaSimulator::FindNeighbours(int agent) {
     const glm::vec2 centre = _agents[static_cast<std::size_t>(agent)].position;
     const float range = _settings.neighbourDistance;
     float rangeSquared = range * range;
-    _grid.ForEachNear(centre, range, [&](int other, const glm::vec2& position) {
+    // Once the list is full only nearer agents can join it, so cells wholly farther away are
+    // passed over.
+    _grid.ForEachWithin(centre, range, rangeSquared, [&](int other, const glm::vec2& position) {
         const glm::vec2 offset = position - centre;
         const float distance = glm::dot(offset, offset);
         if (other == agent) {

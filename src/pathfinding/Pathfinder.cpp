@@ -187,7 +187,28 @@ void Pathfinder::RunSearches(std::size_t limit) {
 }
 
 void Pathfinder::RunSearch(PathSearch::State& search) {
-    search.error = !_search.FindPaths(_graph, search.start, search.targets, search.paths);
+    if (_recentSearchesVersion != _graph.Version() ||
+        _recentSearches.size() >= MAX_RECENT_SEARCHES) {
+        _recentSearches.clear();
+        _recentSearchesVersion = _graph.Version();
+    }
+    const int startNode = _graph.NearestNode(search.start);
+    _targetNodes.clear();
+    for (const glm::vec3& target : search.targets) {
+        _targetNodes.push_back(_graph.NearestNode(target));
+    }
+    const auto recent = _recentSearches.find(startNode);
+    if (recent != _recentSearches.end() && recent->second.targetNodes == _targetNodes) {
+        search.paths = recent->second.paths;
+        search.error = false;
+    } else {
+        search.error = !_search.FindPaths(_graph, search.start, search.targets, search.paths);
+        if (!search.error) {
+            RecentSearch& entry = _recentSearches[startNode];
+            entry.targetNodes = _targetNodes;
+            entry.paths = search.paths;
+        }
+    }
     search.done = true;
     search.completion.Complete();
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -92,8 +94,21 @@ private:
     void AddFollower(PathFollower& follower);
     void RemoveFollower(PathFollower& follower);
 
+    // A search's paths depend only on the graph, its start node and its target nodes, so the
+    // searches from one node to the same targets between two graph changes share one run (the
+    // enemies spawned on one cell, those standing on one cell after a shot).
+    struct RecentSearch {
+        std::vector<int> targetNodes;
+        std::vector<std::vector<glm::vec3>> paths;
+    };
+    // Bounds the memory the shared runs hold; past it they start over.
+    static constexpr std::size_t MAX_RECENT_SEARCHES = 256;
+
     HexGridGraph _graph;
     GridSearch _search;
+    std::unordered_map<int, RecentSearch> _recentSearches;  // by start node
+    std::uint64_t _recentSearchesVersion = 0;
+    std::vector<int> _targetNodes;
     GridSearch _routeSearch;
     std::deque<std::shared_ptr<WorkItem::State>> _workItems;
     std::deque<std::shared_ptr<PathSearch::State>> _searches;

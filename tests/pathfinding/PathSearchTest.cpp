@@ -159,6 +159,102 @@ TEST_F(PathSearchTest, PathsAreShortestRoutesOverOpenNodes) {
     }
 }
 
+TEST_F(PathSearchTest, EveryPathTakesTheFirstNeighbourOneStepNearer) {
+    // Random walls on boards on either side of the 64-row word boundary, one column wide up to
+    // several: every path must be the one walked back from its target by always stepping to the
+    // first neighbour p0..p5 that is one step nearer the start.
+    struct Case {
+        int width;
+        int height;
+        int wallPercent;
+        unsigned seed;
+    };
+    const std::vector<Case> cases = {{1, 70, 0, 1},   {2, 64, 10, 2},  {7, 63, 20, 3},
+                                     {9, 65, 25, 4},  {5, 130, 15, 5}, {12, 200, 30, 6},
+                                     {33, 33, 35, 7}, {20, 129, 0, 8}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " seed " << c.seed);
+        unsigned state = c.seed;
+        const auto next = [&state] {
+            state = state * 1103515245u + 12345u;
+            return (state >> 16) % 100u;
+        };
+        std::vector<std::string> rows(static_cast<std::size_t>(c.height));
+        for (std::string& row : rows) {
+            for (int x = 0; x < c.width; ++x) {
+                row += static_cast<int>(next()) < c.wallPercent ? '.' : '#';
+            }
+        }
+        MakeBoard(rows);
+        int start = HexGridGraph::NO_NODE;
+        while (start == HexGridGraph::NO_NODE || !Graph().IsWalkable(start)) {
+            start = static_cast<int>((next() * 100u + next()) %
+                                     static_cast<unsigned>(Graph().NodeCount()));
+        }
+        std::vector<glm::vec3> targets;
+        std::vector<int> targetNodes;
+        for (int i = 0; i < 12; ++i) {
+            const int node = static_cast<int>((next() * 100u + next()) %
+                                              static_cast<unsigned>(Graph().NodeCount()));
+            targets.push_back(Graph().NodePosition(node));
+            targetNodes.push_back(node);
+        }
+        const PathSearch search = Search(Graph().NodePosition(start), targets);
+        ASSERT_FALSE(search.Error());
+        const std::vector<int> distance = Distances(start);
+        for (std::size_t i = 0; i < targets.size(); ++i) {
+            std::vector<glm::vec3> expected;
+            int node = targetNodes[i];
+            if (Graph().IsWalkable(node) && distance[node] != INT_MAX) {
+                expected.push_back(Graph().NodePosition(node));
+                while (node != start) {
+                    const glm::ivec2 cell = Graph().CellOf(node);
+                    for (const glm::ivec2& step : HexGridGraph::NeighbourCells(cell.x, cell.y)) {
+                        const int before = Graph().NodeAt(step.x, step.y);
+                        if (before != HexGridGraph::NO_NODE && Graph().IsWalkable(before) &&
+                            distance[before] == distance[node] - 1) {
+                            node = before;
+                            break;
+                        }
+                    }
+                    expected.insert(expected.begin(), Graph().NodePosition(node));
+                }
+            }
+            ASSERT_EQ(search.Paths()[i], expected) << "target " << i;
+        }
+    }
+}
+
+TEST_F(PathSearchTest, SearchesFromOneNodeAgreeWithAFreshSearchAfterEveryChange) {
+    MakeBoard({"#######", "#######", "#######", "#######", "#######"});
+    const std::vector<glm::vec3> targets = Cells({{6, 0}, {0, 4}, {6, 4}});
+    const PathSearch first = Search(Centre(0, 0), targets);
+    // Off the centre but on the same node: the same paths.
+    const PathSearch again = Search(Centre(0, 0) + glm::vec3(0.2f, 0.0f, 0.1f), targets);
+    EXPECT_EQ(again.Paths(), first.Paths());
+    // Other targets from that node get their own paths.
+    const PathSearch other = Search(Centre(0, 0), Cells({{3, 4}}));
+    ASSERT_EQ(other.Paths().size(), 1u);
+    EXPECT_EQ(other.Paths()[0].back(), Centre(3, 4));
+
+    // Close a node on the first path to (6, 0): the next search must walk round it.
+    const std::vector<glm::vec3>& route = first.Paths()[0];
+    ASSERT_GE(route.size(), 3u);
+    const glm::ivec2 closed = CellOf(route[route.size() / 2]);
+    Change([&](HexGridGraph& graph) { graph.SetWalkableAt(closed.x, closed.y, false); });
+    const PathSearch after = Search(Centre(0, 0), targets);
+    ASSERT_FALSE(after.Paths()[0].empty());
+    for (const glm::vec3& point : after.Paths()[0]) {
+        EXPECT_NE(CellOf(point), closed);
+    }
+    // And opening it again brings the first paths back.
+    Change([&](HexGridGraph& graph) { graph.SetWalkableAt(closed.x, closed.y, true); });
+    EXPECT_EQ(Search(Centre(0, 0), targets).Paths(), first.Paths());
+    // A closed start is an error even right after good searches from that node.
+    Change([&](HexGridGraph& graph) { graph.SetWalkableAt(0, 0, false); });
+    EXPECT_TRUE(Search(Centre(0, 0), targets).Error());
+}
+
 TEST_F(PathSearchTest, ErrorsAndUnreachableTargets) {
     struct Case {
         const char* name;
