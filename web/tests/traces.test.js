@@ -63,11 +63,21 @@ test('the node runner and the native program trace the same scripts identically'
       const native = run('native', lines, path.join(folder, 'native'), folder);
       const web = run('node', lines, path.join(folder, 'node'), folder);
       assert.ok(native.split('\n').length > 20, `${name}: a real trace`);
+      // The traces carry the state hashes, so the two builds agree to the last bit of every
+      // object's position, rotation and scale, not only on what happened.
+      assert.ok(native.includes('"event":"state-hash"'), `${name}: state hashes in the trace`);
       assert.equal(web, native, name);
     } finally {
       fs.rmSync(folder, { recursive: true, force: true });
     }
   }
+});
+
+test('both builds compute the same trigonometry, bit for bit', () => {
+  const native = execFileSync(NATIVE, ['math-check'], { encoding: 'utf8' });
+  const web = execFileSync(process.execPath, [NODE_RUNNER, 'math-check'], { encoding: 'utf8' });
+  assert.match(native, /"trigTableHash":"[0-9a-f]{16}"/);
+  assert.equal(web, native);
 });
 
 test('a save written by either build opens in the other', () => {
