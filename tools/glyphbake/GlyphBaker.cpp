@@ -85,10 +85,11 @@ int Pack(std::vector<Bitmap*>& order, int width, std::vector<Engine::GlyphFaceDa
 }
 
 // `missing` collects the characters a size asks for that the face does not have.
-Engine::GlyphFaceData BakeFace(const Font& font, const FaceToBake& faceSpec, std::size_t faceIndex,
-                               std::vector<Bitmap>& bitmaps, std::u32string& missing) {
+Engine::GlyphFaceData BakeFace(const Font& font, const FaceToBake& faceToBake,
+                               std::size_t faceIndex, std::vector<Bitmap>& bitmaps,
+                               std::u32string& missing) {
     Engine::GlyphFaceData face;
-    face.name = faceSpec.name;
+    face.name = faceToBake.name;
     face.unitsPerEm = ttUSHORT(font.info.data + font.info.head + 18);
     stbtt_GetFontVMetrics(&font.info, &face.ascent, &face.descent, &face.lineGap);
 
@@ -122,14 +123,15 @@ Engine::GlyphFaceData BakeFace(const Font& font, const FaceToBake& faceSpec, std
             }
         }
     }
-    for (const SizeToBake& spec : faceSpec.sizes) {
+    for (const SizeToBake& sizeToBake : faceToBake.sizes) {
         Engine::GlyphSize size;
-        size.pixelSize = spec.pixelSize;
+        size.pixelSize = sizeToBake.pixelSize;
         const float scale =
-            stbtt_ScaleForMappingEmToPixels(&font.info, static_cast<float>(spec.pixelSize));
+            stbtt_ScaleForMappingEmToPixels(&font.info, static_cast<float>(sizeToBake.pixelSize));
         for (std::size_t g = 0; g < glyphIds.size(); ++g) {
-            const bool wanted = g == 0 || spec.characters.empty() ||
-                                spec.characters.find(face.codepoints[g]) != std::u32string::npos;
+            const bool wanted =
+                g == 0 || sizeToBake.characters.empty() ||
+                sizeToBake.characters.find(face.codepoints[g]) != std::u32string::npos;
             if (!wanted) {
                 continue;
             }
@@ -155,7 +157,7 @@ Engine::GlyphFaceData BakeFace(const Font& font, const FaceToBake& faceSpec, std
             }
             size.boxes.push_back(box);  // a glyph without ink (a space) keeps an empty box
         }
-        for (const char32_t c : spec.characters) {
+        for (const char32_t c : sizeToBake.characters) {
             if (std::find(face.codepoints.begin(), face.codepoints.end(), c) ==
                 face.codepoints.end()) {
                 missing.push_back(c);
