@@ -1,11 +1,22 @@
 #!/usr/bin/env bash
 # Fetches Debian's mbedTLS source package into DIR and unpacks it as DIR/mbedtls, without touching
-# the system's apt state: a sources list, package lists and cache of our own, and no locks.
+# the system's apt state: a sources list, package lists and cache of our own, and no locks. Then
+# puts the web build's own configuration (mbedtls-config.h beside this script) in place of the
+# source's, on every run, so a changed configuration reaches an earlier fetch.
 #   tools/web/fetch-mbedtls.sh DIR
 set -euo pipefail
 
 dir="$(mkdir -p "$1" && cd "$1" && pwd)"
-[ -f "$dir/mbedtls/CMakeLists.txt" ] && exit 0
+config="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/mbedtls-config.h"
+
+install_config() {
+    local target="$dir/mbedtls/include/mbedtls/config.h"
+    cmp -s "$config" "$target" || cp "$config" "$target"
+}
+if [ -f "$dir/mbedtls/CMakeLists.txt" ]; then
+    install_config
+    exit 0
+fi
 
 # The machine's own Debian mirror: the first one its apt sources name for bookworm's main suite
 # (one-line sources.list entries or deb822 .sources files).
@@ -52,3 +63,4 @@ mkdir -p "$dir/mbedtls.tmp"
 tar -xf "$orig" -C "$dir/mbedtls.tmp" --strip-components=1
 rm -rf "$dir/mbedtls"
 mv "$dir/mbedtls.tmp" "$dir/mbedtls"
+install_config
