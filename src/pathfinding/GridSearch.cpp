@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 
+#include "pathfinding/HexAxial.h"
+
 namespace Pathfinding {
 
 namespace {
@@ -213,22 +215,29 @@ void GridSearch::Prepare(const HexGridGraph& graph) {
     if (_visited.size() != count) {
         _visited.assign(count, 0);
         _parent.assign(count, HexGridGraph::NO_NODE);
+        _steps.assign(count, 0);
         _queue.assign(count, HexGridGraph::NO_NODE);
         _stamp = 0;
     }
 }
 
-void GridSearch::BeginSearch(int startNode) {
+void GridSearch::BeginSearch(const HexGridGraph& graph, int startNode, int goalNode, int bound) {
     if (++_stamp == 0) {
         // After four billion searches the stamps wrap: start them over from a clean slate.
         std::fill(_visited.begin(), _visited.end(), 0u);
         _stamp = 1;
+    }
+    _bound = bound;
+    _leftOut = false;
+    if (bound != UNBOUNDED) {
+        _goalAxial = AxialOf(graph.CellOf(goalNode));
     }
     _head = 0;
     _tail = 1;
     _queue[0] = startNode;
     _visited[static_cast<std::size_t>(startNode)] = _stamp;
     _parent[static_cast<std::size_t>(startNode)] = HexGridGraph::NO_NODE;
+    _steps[static_cast<std::size_t>(startNode)] = 0;
 }
 
 bool GridSearch::ExpandNext(const HexGridGraph& graph) {
@@ -237,13 +246,24 @@ bool GridSearch::ExpandNext(const HexGridGraph& graph) {
     }
     const int node = _queue[_head++];
     const int* neighbours = graph.Neighbours(node);
+    const int steps = _steps[static_cast<std::size_t>(node)] + 1;
+    // What the bound allows a neighbour at hexagonal distance d from the goal: d <= spare.
+    const int spare = _bound - steps;
+    const glm::ivec2 axial = _bound != UNBOUNDED ? AxialOf(graph.CellOf(node)) : glm::ivec2(0);
     for (int k = 0; k < HexGridGraph::NEIGHBOUR_COUNT; ++k) {
         const int next = neighbours[k];
         if (next == HexGridGraph::NO_NODE || Visited(next) || !graph.IsWalkable(next)) {
             continue;
         }
+        if (_bound != UNBOUNDED &&
+            HexDistance({axial.x + AXIAL_STEP_Q[k], axial.y + AXIAL_STEP_R[k]}, _goalAxial) >
+                spare) {
+            _leftOut = true;
+            continue;
+        }
         _visited[static_cast<std::size_t>(next)] = _stamp;
         _parent[static_cast<std::size_t>(next)] = node;
+        _steps[static_cast<std::size_t>(next)] = steps;
         _queue[_tail++] = next;
     }
     return true;
@@ -257,6 +277,29 @@ void GridSearch::TraceBack(int node, std::vector<int>& route) const {
     std::reverse(route.begin(), route.end());
 }
 
+void GridSearch::OpenRoute(const HexGridGraph& graph, int startNode, const glm::ivec2& from,
+                           const glm::ivec2& to, std::vector<int>& route) {
+    // A node's place in the whole search's queue follows the neighbour numbers of its route
+    // from the start, compared from the first step on, so the route that search traces back is
+    // the shortest one whose numbers come first. With the region open, each step that brings
+    // the goal one nearer stays on a shortest route: take the first such, in order p0..p5.
+    route.clear();
+    int node = startNode;
+    glm::ivec2 at = from;
+    route.push_back(node);
+    for (int left = HexDistance(from, to); left > 0; --left) {
+        for (int k = 0; k < HexGridGraph::NEIGHBOUR_COUNT; ++k) {
+            const glm::ivec2 next(at.x + AXIAL_STEP_Q[k], at.y + AXIAL_STEP_R[k]);
+            if (HexDistance(next, to) < left) {
+                at = next;
+                node = graph.Neighbour(node, k);
+                break;
+            }
+        }
+        route.push_back(node);
+    }
+}
+
 bool GridSearch::FindRoute(const HexGridGraph& graph, int startNode, int goalNode,
                            const glm::vec3& goalPosition, std::vector<int>& route) {
     route.clear();
@@ -264,17 +307,36 @@ bool GridSearch::FindRoute(const HexGridGraph& graph, int startNode, int goalNod
         return false;
     }
     Prepare(graph);
-    BeginSearch(startNode);
     const bool goalOnGraph = goalNode >= 0 && goalNode < graph.NodeCount();
-    // A goal that cannot be reached is never visited, so the pass runs to the end and the
-    // nearest reachable node can be picked below.
-    while (!(goalOnGraph && Visited(goalNode)) && ExpandNext(graph)) {
+    if (goalOnGraph && graph.IsWalkable(goalNode)) {
+        const glm::ivec2 from = AxialOf(graph.CellOf(startNode));
+        const glm::ivec2 to = AxialOf(graph.CellOf(goalNode));
+        if (graph.RegionSums().IsOpenBetween(from, to)) {
+            OpenRoute(graph, startNode, from, to, route);
+            return true;
+        }
+        // The first bound is the distance on an open board; each failed search widens the
+        // margin over it (1, 2, 4, ...), so a detour of any length costs a few searches.
+        const int straight = HexDistance(from, to);
+        for (int margin = 0;; margin = margin == 0 ? 1 : 2 * margin) {
+            BeginSearch(graph, startNode, goalNode, straight + margin);
+            while (!Visited(goalNode) && ExpandNext(graph)) {
+            }
+            if (Visited(goalNode)) {
+                TraceBack(goalNode, route);
+                return true;
+            }
+            if (!_leftOut) {
+                break;  // that was the whole search: the goal lies in another region
+            }
+        }
+    } else {
+        BeginSearch(graph, startNode, goalNode, UNBOUNDED);
+        while (ExpandNext(graph)) {
+        }
     }
-    if (goalOnGraph && Visited(goalNode)) {
-        TraceBack(goalNode, route);
-        return true;
-    }
-    // The earliest reached wins a tie, which keeps the choice stable.
+    // The goal cannot be reached, and the last pass reached everything it could, in the order
+    // of the whole search. The earliest reached wins a tie, which keeps the choice stable.
     int best = startNode;
     float bestDistance = -1.0f;
     for (std::size_t i = 0; i < _tail; ++i) {

@@ -28,7 +28,8 @@ public:
     // The nodes of a shortest route from `startNode` to `goalNode`, both ends included. When the
     // goal cannot be reached the route ends at the reachable node nearest to `goalPosition`
     // instead, and the result is false. An unwalkable start gives an empty route. Ties go to the
-    // neighbour met first in the order p0..p5, expanding from the start.
+    // neighbour met first in the order p0..p5, expanding from the start. A reachable goal costs
+    // about the nodes that lie on its shortest routes, not the whole area within its distance.
     bool FindRoute(const HexGridGraph& graph, int startNode, int goalNode,
                    const glm::vec3& goalPosition, std::vector<int>& route);
 
@@ -39,8 +40,19 @@ private:
     glm::ivec2 StepBack(const HexGridGraph& graph, const glm::ivec2& cell, int layer) const;
 
     // FindRoute walks node by node with a queue, which also yields the nearest reachable node.
+    // A search towards a goal leaves out the nodes that cannot lie on a route of at most
+    // `bound` steps (steps taken so far plus the hexagonal distance still to go), with bounds
+    // that grow until the goal is reached or nothing was left out. Every node of a shortest
+    // route, and every neighbour it may have been reached from, stays in, so the nodes of the
+    // shortest routes come off the queue in the order of the whole search, with the same
+    // parents: the route is the one the whole search finds.
+    static constexpr int UNBOUNDED = -1;
+    // The route when every cell between the two ends' shortest routes is open: the first step,
+    // in order p0..p5, that brings the goal nearer, again and again, is the whole search's.
+    static void OpenRoute(const HexGridGraph& graph, int startNode, const glm::ivec2& from,
+                          const glm::ivec2& to, std::vector<int>& route);
     void Prepare(const HexGridGraph& graph);
-    void BeginSearch(int startNode);
+    void BeginSearch(const HexGridGraph& graph, int startNode, int goalNode, int bound);
     bool Visited(int node) const { return _visited[static_cast<std::size_t>(node)] == _stamp; }
     bool ExpandNext(const HexGridGraph& graph);
     void TraceBack(int node, std::vector<int>& route) const;
@@ -59,6 +71,10 @@ private:
     // Queue search.
     std::vector<std::uint32_t> _visited;  // == _stamp: reached in the current search
     std::vector<int> _parent;
+    std::vector<int> _steps;  // from the start, for the nodes reached
+    int _bound = UNBOUNDED;
+    glm::ivec2 _goalAxial{0};
+    bool _leftOut = false;    // the bound left a node out of this search
     std::vector<int> _queue;  // sized to the graph; [_head, _tail) is waiting
     std::size_t _head = 0;
     std::size_t _tail = 0;

@@ -143,6 +143,15 @@ bool HexGridGraph::SetWalkable(int node, bool walkable) {
     return true;
 }
 
+const HexRegionSums& HexGridGraph::RegionSums() const {
+    if (!_regionSumsBuilt || _regionSumsVersion != _version) {
+        _regionSums.Build(*this);
+        _regionSumsVersion = _version;
+        _regionSumsBuilt = true;
+    }
+    return _regionSums;
+}
+
 void HexGridGraph::SetOpenBit(int node, bool walkable) {
     const glm::ivec2 cell = CellOf(node);
     std::uint64_t& word =

@@ -6,6 +6,8 @@
 
 #include <glm/glm.hpp>
 
+#include "pathfinding/HexRegionSums.h"
+
 namespace Pathfinding {
 
 class Pathfinder;
@@ -81,6 +83,9 @@ public:
     // Grows by one on every change of a walkable flag, so followers know when to plan again.
     std::uint64_t Version() const { return _version; }
     bool ChangesAllowed() const { return !_locked || _changeDepth > 0; }
+    // Which cells are open, summed for questions about whole regions; made again at the first
+    // question after a change.
+    const HexRegionSums& RegionSums() const;
 
     // Moves `to` back onto walkable ground by sliding it along the walls of the cell of `from`.
     // Returns `to` when it already is on walkable ground or when `from` is not (so a point
@@ -111,6 +116,9 @@ private:
     std::vector<std::uint64_t> _openBits;
     int _walkableCount = 0;
     std::uint64_t _version = 0;
+    mutable HexRegionSums _regionSums;
+    mutable std::uint64_t _regionSumsVersion = 0;
+    mutable bool _regionSumsBuilt = false;
     bool _locked = false;
     int _changeDepth = 0;
 };
