@@ -245,8 +245,11 @@ glm::vec2 PathFollower::WantedVelocity(const glm::vec2& position, float dt) {
     if (distance <= 0.0f) {
         return glm::vec2(0.0f);
     }
+    // Only the last stretch slows it, so the sum stops once it is past the slowdown distance
+    // (a sum of lengths only grows, also in floats): a step costs the same on any route.
     float remaining = distance;
-    for (std::size_t i = _waypoint + 1; i < _waypoints.size(); ++i) {
+    for (std::size_t i = _waypoint + 1; i < _waypoints.size() && remaining < slowdownDistance;
+         ++i) {
         remaining += glm::distance(_waypoints[i - 1], _waypoints[i]);
     }
     float speed = std::max(maxSpeed, 0.0f);
