@@ -176,6 +176,53 @@ void BM_OrcaStep1000Agents(benchmark::State& state) {
 
 #ifdef GLASSFALL_HAVE_DETOUR
 
+// A navigation mesh of one rectangle from `low` to `high` (a thin slab in y), the board as
+// DetourCrowd sees it in these comparisons; null when Detour refuses it.
+dtNavMesh* MakeRectangleNavMesh(const float (&low)[3], const float (&high)[3]) {
+    const float cell = 0.1f;
+    const auto quantise = [&](float value, float base) {
+        return static_cast<unsigned short>(std::lround((value - base) / cell));
+    };
+    // Counter-clockwise seen from above, as Recast's polygons are.
+    const unsigned short x = quantise(high[0], low[0]);
+    const unsigned short z = quantise(high[2], low[2]);
+    const unsigned short verts[] = {0, 0, 0, 0, 0, z, x, 0, z, x, 0, 0};
+    constexpr int NVP = 6;
+    const unsigned short none = 0xffff;
+    const unsigned short polys[NVP * 2] = {0,    1,    2,    3,    none, none,
+                                           none, none, none, none, none, none};
+    const unsigned short flags[] = {1};
+    const unsigned char areas[] = {0};
+    dtNavMeshCreateParams params{};
+    params.verts = verts;
+    params.vertCount = 4;
+    params.polys = polys;
+    params.polyFlags = flags;
+    params.polyAreas = areas;
+    params.polyCount = 1;
+    params.nvp = NVP;
+    params.walkableHeight = 2.0f;
+    params.walkableRadius = RADIUS;
+    params.walkableClimb = 0.5f;
+    std::copy(low, low + 3, params.bmin);
+    std::copy(high, high + 3, params.bmax);
+    params.cs = cell;
+    params.ch = cell;
+    params.buildBvTree = true;
+    unsigned char* data = nullptr;
+    int size = 0;
+    if (!dtCreateNavMeshData(&params, &data, &size)) {
+        return nullptr;
+    }
+    dtNavMesh* navMesh = dtAllocNavMesh();
+    if (dtStatusFailed(navMesh->init(data, size, DT_TILE_FREE_DATA))) {
+        dtFree(data);
+        dtFreeNavMesh(navMesh);
+        return nullptr;
+    }
+    return navMesh;
+}
+
 // The same crowd in DetourCrowd, on a navigation mesh of one rectangle around the board, each
 // agent asking for the same velocity every step (no path planning, as with ours).
 class DetourScenario {
@@ -183,47 +230,8 @@ public:
     explicit DetourScenario(const CrowdStart& start) : _start(start) {
         const float low[3] = {-1.0f, -0.1f, -1.0f};
         const float high[3] = {28.5f, 0.1f, 33.0f};
-        const float cell = 0.1f;
-        const auto quantise = [&](float value, float base) {
-            return static_cast<unsigned short>(std::lround((value - base) / cell));
-        };
-        // Counter-clockwise seen from above, as Recast's polygons are.
-        const unsigned short verts[] = {
-            quantise(low[0], low[0]),  0, quantise(low[2], low[2]),
-            quantise(low[0], low[0]),  0, quantise(high[2], low[2]),
-            quantise(high[0], low[0]), 0, quantise(high[2], low[2]),
-            quantise(high[0], low[0]), 0, quantise(low[2], low[2]),
-        };
-        constexpr int NVP = 6;
-        const unsigned short none = 0xffff;
-        const unsigned short polys[NVP * 2] = {0,    1,    2,    3,    none, none,
-                                               none, none, none, none, none, none};
-        const unsigned short flags[] = {1};
-        const unsigned char areas[] = {0};
-        dtNavMeshCreateParams params{};
-        params.verts = verts;
-        params.vertCount = 4;
-        params.polys = polys;
-        params.polyFlags = flags;
-        params.polyAreas = areas;
-        params.polyCount = 1;
-        params.nvp = NVP;
-        params.walkableHeight = 2.0f;
-        params.walkableRadius = RADIUS;
-        params.walkableClimb = 0.5f;
-        std::copy(low, low + 3, params.bmin);
-        std::copy(high, high + 3, params.bmax);
-        params.cs = cell;
-        params.ch = cell;
-        params.buildBvTree = true;
-        unsigned char* data = nullptr;
-        int size = 0;
-        if (!dtCreateNavMeshData(&params, &data, &size)) {
-            return;
-        }
-        _navMesh = dtAllocNavMesh();
-        if (dtStatusFailed(_navMesh->init(data, size, DT_TILE_FREE_DATA))) {
-            dtFree(data);
+        _navMesh = MakeRectangleNavMesh(low, high);
+        if (_navMesh == nullptr) {
             return;
         }
         _crowd = dtAllocCrowd();
@@ -421,54 +429,8 @@ public:
         // The rectangle through the outer cells' centres, as far as the followers may walk.
         const float low[3] = {-0.5f, -0.1f, -0.5f};
         const float high[3] = {far.x + 0.5f, 0.1f, far.z + 1.0f};
-        const float cell = 0.1f;
-        const auto quantise = [&](float value, float base) {
-            return static_cast<unsigned short>(std::lround((value - base) / cell));
-        };
-        const unsigned short verts[] = {
-            0,
-            0,
-            0,
-            0,
-            0,
-            quantise(high[2], low[2]),
-            quantise(high[0], low[0]),
-            0,
-            quantise(high[2], low[2]),
-            quantise(high[0], low[0]),
-            0,
-            0,
-        };
-        constexpr int NVP = 6;
-        const unsigned short none = 0xffff;
-        const unsigned short polys[NVP * 2] = {0,    1,    2,    3,    none, none,
-                                               none, none, none, none, none, none};
-        const unsigned short flags[] = {1};
-        const unsigned char areas[] = {0};
-        dtNavMeshCreateParams params{};
-        params.verts = verts;
-        params.vertCount = 4;
-        params.polys = polys;
-        params.polyFlags = flags;
-        params.polyAreas = areas;
-        params.polyCount = 1;
-        params.nvp = NVP;
-        params.walkableHeight = 2.0f;
-        params.walkableRadius = RADIUS;
-        params.walkableClimb = 0.5f;
-        std::copy(low, low + 3, params.bmin);
-        std::copy(high, high + 3, params.bmax);
-        params.cs = cell;
-        params.ch = cell;
-        params.buildBvTree = true;
-        unsigned char* data = nullptr;
-        int size = 0;
-        if (!dtCreateNavMeshData(&params, &data, &size)) {
-            return;
-        }
-        _navMesh = dtAllocNavMesh();
-        if (dtStatusFailed(_navMesh->init(data, size, DT_TILE_FREE_DATA))) {
-            dtFree(data);
+        _navMesh = MakeRectangleNavMesh(low, high);
+        if (_navMesh == nullptr) {
             return;
         }
         _crowd = dtAllocCrowd();
