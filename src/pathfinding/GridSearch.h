@@ -28,8 +28,11 @@ public:
     // The nodes of a shortest route from `startNode` to `goalNode`, both ends included. When the
     // goal cannot be reached the route ends at the reachable node nearest to `goalPosition`
     // instead, and the result is false. An unwalkable start gives an empty route. Ties go to the
-    // neighbour met first in the order p0..p5, expanding from the start. A reachable goal costs
-    // about the nodes that lie on its shortest routes, not the whole area within its distance.
+    // neighbour met first in the order p0..p5, expanding from the start: the route is the
+    // shortest one whose neighbour numbers, step by step from the start, come first. So every
+    // tail of a route is the route its first node finds to the same goal on the same graph. A
+    // reachable goal costs about the nodes that lie on its shortest routes, not the whole area
+    // within its distance.
     bool FindRoute(const HexGridGraph& graph, int startNode, int goalNode,
                    const glm::vec3& goalPosition, std::vector<int>& route);
 

@@ -196,10 +196,20 @@ void PathFollower::Plan(const HexGridGraph& graph, GridSearch& search, float dt)
     }
     const bool targetChanged =
         _plannedForTarget != (target != nullptr) || (target != nullptr && _plannedTarget != target);
-    const bool replan = _replanRequested || _route.empty() || offRoute || targetChanged ||
-                        graph.Version() != _plannedVersion ||
-                        graph.NearestNode(*destination) != _plannedGoalNode ||
-                        (repathRate > 0.0f && _sinceReplan >= repathRate);
+    bool replan = _replanRequested || _route.empty() || offRoute || targetChanged ||
+                  graph.Version() != _plannedVersion ||
+                  graph.NearestNode(*destination) != _plannedGoalNode;
+    if (!replan && repathRate > 0.0f && _sinceReplan >= repathRate) {
+        // Every tail of a route to the destination is the route its first node plans on the
+        // same graph (GridSearch::FindRoute), so from a node of the route nothing would change.
+        // A route to the nearest reachable node instead depends on where the search began.
+        const bool routeStands = _destinationReachable && graph.IsWalkable(current);
+        if (routeStands) {
+            _sinceReplan = 0.0f;
+        } else {
+            replan = true;
+        }
+    }
     if (replan) {
         _plannedTarget = target;
         _plannedForTarget = target != nullptr;

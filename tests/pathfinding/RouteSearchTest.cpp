@@ -101,6 +101,38 @@ TEST(RouteSearchTest, EveryRouteIsTheOneTheWholeSearchFinds) {
     }
 }
 
+// A follower keeps its route rather than plan it again from a node of it: every tail of a route
+// that reaches its goal is the route from the tail's first node.
+TEST(RouteSearchTest, EveryTailOfARouteIsTheRouteFromItsFirstNode) {
+    std::mt19937 random(23);
+    GridSearch search;
+    for (const double wallShare : {0.0, 0.2, 0.4}) {
+        HexGridGraph graph(29, 31);
+        std::bernoulli_distribution wall(wallShare);
+        for (int node = 0; node < graph.NodeCount(); ++node) {
+            graph.SetWalkable(node, !wall(random));
+        }
+        std::uniform_int_distribution<int> anyNode(0, graph.NodeCount() - 1);
+        int checked = 0;
+        for (int i = 0; i < 60; ++i) {
+            const int goal = anyNode(random);
+            std::vector<int> route;
+            if (!search.FindRoute(graph, anyNode(random), goal, graph.NodePosition(goal), route)) {
+                continue;
+            }
+            for (std::size_t j = 1; j < route.size(); ++j) {
+                std::vector<int> tail;
+                ASSERT_TRUE(
+                    search.FindRoute(graph, route[j], goal, graph.NodePosition(goal), tail));
+                ASSERT_EQ(tail, std::vector<int>(route.begin() + static_cast<std::ptrdiff_t>(j),
+                                                 route.end()));
+                ++checked;
+            }
+        }
+        EXPECT_GT(checked, 100);
+    }
+}
+
 // A wall with one gap far to the side: the bound has to grow several times before the route
 // around it fits, and the route is still the whole search's.
 TEST(RouteSearchTest, ALongDetourIsFoundAndTakenAsTheWholeSearchTakesIt) {
