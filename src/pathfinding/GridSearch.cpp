@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 namespace Pathfinding {
 
@@ -35,6 +36,9 @@ struct LayerStep {
 // of the columns (STRIDED), as no row beyond it holds a node then.
 template <bool STRIDED>
 struct OneWordColumns {
+    using Reached = std::uint64_t;
+    static bool Any(std::uint64_t reached) { return reached != 0; }
+
     template <bool ODD>
     [[gnu::always_inline]] static std::uint64_t Expand(const LayerStep& step, int x) {
         const auto words = static_cast<std::size_t>(STRIDED ? step.words : 1);
@@ -52,43 +56,57 @@ struct OneWordColumns {
     }
 };
 
-// Up to 128 rows: a column is two words, and its shifts carry between them without branches.
+// Up to 128 rows: a column is a pair of words, shifted as a whole: the bit that leaves one word
+// enters the other.
+using WordPair = std::uint64_t __attribute__((vector_size(16)));
+
+inline WordPair LoadPair(const std::uint64_t* words) {
+    WordPair pair;
+    std::memcpy(&pair, words, sizeof(pair));
+    return pair;
+}
+
+inline void StorePair(std::uint64_t* words, WordPair pair) {
+    std::memcpy(words, &pair, sizeof(pair));
+}
+
+inline WordPair PairRowsUp(WordPair pair) {
+    const WordPair zero{0, 0};
+    return (pair << 1) | (__builtin_shufflevector(zero, pair, 0, 2) >> 63);
+}
+
+inline WordPair PairRowsDown(WordPair pair) {
+    const WordPair zero{0, 0};
+    return (pair >> 1) | (__builtin_shufflevector(pair, zero, 1, 2) << 63);
+}
+
 struct TwoWordColumns {
+    using Reached = WordPair;
+    static bool Any(WordPair reached) { return (reached[0] | reached[1]) != 0; }
+
     template <bool ODD>
-    [[gnu::always_inline]] static std::uint64_t Expand(const LayerStep& step, int x) {
+    [[gnu::always_inline]] static WordPair Expand(const LayerStep& step, int x) {
         const auto at = static_cast<std::size_t>(2 * (x + 1));
-        const std::uint64_t* frontier = step.frontier + at;
-        const std::uint64_t hereLow = frontier[0];
-        const std::uint64_t hereHigh = frontier[1];
-        const std::uint64_t sideLow = frontier[-2] | frontier[2];
-        const std::uint64_t sideHigh = frontier[-1] | frontier[3];
-        const std::uint64_t bothLow = hereLow | sideLow;
-        const std::uint64_t bothHigh = hereHigh | sideHigh;
-        std::uint64_t spreadLow = 0;
-        std::uint64_t spreadHigh = 0;
-        if constexpr (ODD) {
-            spreadLow = (hereLow << 1) | (bothLow >> 1) | (bothHigh << 63);
-            spreadHigh = (hereHigh << 1) | (hereLow >> 63) | (bothHigh >> 1);
-        } else {
-            spreadLow = (hereLow >> 1) | (hereHigh << 63) | (bothLow << 1);
-            spreadHigh = (hereHigh >> 1) | (bothHigh << 1) | (bothLow >> 63);
-        }
-        const std::uint64_t oldLow = step.next[at];
-        const std::uint64_t oldHigh = step.next[at + 1];
-        const std::uint64_t reachedLow =
-            (spreadLow | sideLow) & step.open[at - 2] & ~(hereLow | oldLow | step.previous[at]);
-        const std::uint64_t reachedHigh = (spreadHigh | sideHigh) & step.open[at - 1] &
-                                          ~(hereHigh | oldHigh | step.previous[at + 1]);
-        step.next[at] = oldLow | reachedLow;
-        step.next[at + 1] = oldHigh | reachedHigh;
-        return reachedLow | reachedHigh;
+        const WordPair here = LoadPair(step.frontier + at);
+        const WordPair side = LoadPair(step.frontier + at - 2) | LoadPair(step.frontier + at + 2);
+        const WordPair both = here | side;
+        const WordPair spread =
+            ODD ? PairRowsUp(here) | PairRowsDown(both) : PairRowsDown(here) | PairRowsUp(both);
+        const WordPair old = LoadPair(step.next + at);
+        const WordPair reached = (spread | side) & LoadPair(step.open + at - 2) &
+                                 ~(here | old | LoadPair(step.previous + at));
+        StorePair(step.next + at, old | reached);
+        return reached;
     }
 };
 
 // Even and odd columns alternate, so they go in pairs and neither needs a test of its parity.
 template <typename Columns>
-bool ExpandColumns(const LayerStep& step) {
-    std::uint64_t any = 0;
+bool ExpandColumns(const LayerStep& layer) {
+    // A copy of our own, which the stores into the planes cannot change, so its fields stay in
+    // registers.
+    const LayerStep step = layer;
+    typename Columns::Reached any{};
     int x = step.firstColumn;
     if (x <= step.lastColumn && (x & 1) != 0) {
         any |= Columns::template Expand<true>(step, x);
@@ -101,7 +119,7 @@ bool ExpandColumns(const LayerStep& step) {
     if (x <= step.lastColumn) {
         any |= Columns::template Expand<false>(step, x);
     }
-    return any != 0;
+    return Columns::Any(any);
 }
 
 // Moves every row bit one row up (towards larger y) or down, carrying across the words of a
