@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace Pathfinding {
 
@@ -174,14 +176,21 @@ int GridSearch::ExpandLayers(const HexGridGraph& graph, int startNode) {
     const glm::ivec2 startCell = graph.CellOf(startNode);
     Plane(0)[wordOf(startCell)] = bitOf(startCell);
 
+    // A step moves at most one column and one row, so a target lies at least as many layers out
+    // as it is columns or rows away; no layer before the nearest of them needs to be looked at.
+    const auto fewestSteps = [&](const glm::ivec2& cell) {
+        return std::max(std::abs(cell.x - startCell.x), std::abs(cell.y - startCell.y));
+    };
     _pendingTargets.clear();
+    int nearestPending = std::numeric_limits<int>::max();
     for (std::size_t i = 0; i < _targetNodes.size(); ++i) {
         const int node = _targetNodes[i];
         const bool atStart = node == startNode;
         _targetLayers[i] = atStart ? 0 : UNREACHED;
         if (!atStart && graph.IsWalkable(node)) {
             const glm::ivec2 cell = graph.CellOf(node);
-            _pendingTargets.push_back({wordOf(cell), bitOf(cell), i});
+            _pendingTargets.push_back({wordOf(cell), bitOf(cell), i, fewestSteps(cell)});
+            nearestPending = std::min(nearestPending, fewestSteps(cell));
         }
     }
 
@@ -213,12 +222,17 @@ int GridSearch::ExpandLayers(const HexGridGraph& graph, int startNode) {
         ++layer;
         // A target not reached before that is in the plane now was reached by this layer: the
         // plane's older layers never held it.
+        if (layer < nearestPending) {
+            continue;
+        }
         std::size_t kept = 0;
+        nearestPending = std::numeric_limits<int>::max();
         for (const PendingTarget& pending : _pendingTargets) {
             if ((next[pending.word] & pending.bit) != 0) {
                 _targetLayers[pending.target] = layer;
             } else {
                 _pendingTargets[kept++] = pending;
+                nearestPending = std::min(nearestPending, pending.fewestSteps);
             }
         }
         _pendingTargets.resize(kept);
@@ -257,9 +271,9 @@ glm::ivec2 GridSearch::StepBack(const HexGridGraph& graph, const glm::ivec2& cel
 bool GridSearch::FindPaths(const HexGridGraph& graph, const glm::vec3& start,
                            std::span<const glm::vec3> targets,
                            std::vector<std::vector<glm::vec3>>& paths) {
-    paths.clear();
     const int startNode = graph.NearestNode(start);
     if (startNode == HexGridGraph::NO_NODE || !graph.IsWalkable(startNode)) {
+        paths.clear();
         return false;
     }
     _targetNodes.clear();
@@ -279,6 +293,8 @@ bool GridSearch::FindPaths(const HexGridGraph& graph, const glm::vec3& start,
         _traceStamp = 1;
     }
 
+    // The lists of an earlier search keep their room, so a caller that keeps `paths` from one
+    // search to the next allocates nothing once they are long enough.
     paths.resize(targets.size());
     for (std::size_t i = 0; i < targets.size(); ++i) {
         std::vector<glm::vec3>& points = paths[i];

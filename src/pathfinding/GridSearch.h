@@ -62,6 +62,7 @@ private:
         std::size_t word;
         std::uint64_t bit;
         std::size_t target;
+        int fewestSteps;  // no layer nearer the start can hold it
     };
     std::vector<PendingTarget> _pendingTargets;
     std::size_t _stride = 0;
