@@ -220,11 +220,11 @@ int GridSearch::ExpandLayers(const HexGridGraph& graph, int startNode) {
             break;  // everything reachable has been reached
         }
         ++layer;
-        // A target not reached before that is in the plane now was reached by this layer: the
-        // plane's older layers never held it.
         if (layer < nearestPending) {
             continue;
         }
+        // A target not reached before that is in the plane now was reached by this layer: the
+        // plane's older layers never held it.
         std::size_t kept = 0;
         nearestPending = std::numeric_limits<int>::max();
         for (const PendingTarget& pending : _pendingTargets) {
