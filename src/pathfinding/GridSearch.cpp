@@ -102,6 +102,55 @@ struct TwoWordColumns {
     }
 };
 
+// More than 128 rows: the words of a column in turn, from the lowest the layer can reach to the
+// highest, each taking the bits that cross over from the words below and above it. The words
+// beyond that range hold no nodes, so zeros stand in for them.
+struct ManyWordColumns {
+    using Reached = std::uint64_t;
+    static bool Any(std::uint64_t reached) { return reached != 0; }
+
+    template <bool ODD>
+    [[gnu::always_inline]] static std::uint64_t Expand(const LayerStep& step, int x) {
+        const auto words = static_cast<std::size_t>(step.words);
+        const std::size_t at = static_cast<std::size_t>(x + 1) * words;
+        const std::uint64_t* here = step.frontier + at;
+        const std::uint64_t* left = here - words;
+        const std::uint64_t* right = here + words;
+        const std::uint64_t* open = step.open + at - words;
+        std::uint64_t* next = step.next + at;
+        const std::uint64_t* previous = step.previous + at;
+        const auto last = static_cast<std::size_t>(step.lastWord);
+        auto w = static_cast<std::size_t>(step.firstWord);
+        std::uint64_t hereBelow = 0;
+        std::uint64_t bothBelow = 0;
+        std::uint64_t hereWord = here[w];
+        std::uint64_t sideWord = left[w] | right[w];
+        std::uint64_t any = 0;
+        for (;; ++w) {
+            const bool top = w == last;
+            const std::uint64_t hereAbove = top ? 0 : here[w + 1];
+            const std::uint64_t sideAbove = top ? 0 : left[w + 1] | right[w + 1];
+            const std::uint64_t bothWord = hereWord | sideWord;
+            const std::uint64_t bothAbove = hereAbove | sideAbove;
+            const std::uint64_t spread =
+                ODD ? (hereWord << 1) | (hereBelow >> 63) | (bothWord >> 1) | (bothAbove << 63)
+                    : (hereWord >> 1) | (hereAbove << 63) | (bothWord << 1) | (bothBelow >> 63);
+            const std::uint64_t old = next[w];
+            const std::uint64_t reached =
+                (spread | sideWord) & open[w] & ~(hereWord | old | previous[w]);
+            next[w] = old | reached;
+            any |= reached;
+            if (top) {
+                return any;
+            }
+            hereBelow = hereWord;
+            bothBelow = bothWord;
+            hereWord = hereAbove;
+            sideWord = sideAbove;
+        }
+    }
+};
+
 // Even and odd columns alternate, so they go in pairs and neither needs a test of its parity.
 template <typename Columns>
 bool ExpandColumns(const LayerStep& layer) {
@@ -122,41 +171,6 @@ bool ExpandColumns(const LayerStep& layer) {
         any |= Columns::template Expand<false>(step, x);
     }
     return Columns::Any(any);
-}
-
-// Moves every row bit one row up (towards larger y) or down, carrying across the words of a
-// column.
-inline std::uint64_t RowUp(const std::uint64_t* column, int word) {
-    return (column[word] << 1) | (word > 0 ? column[word - 1] >> 63 : 0);
-}
-inline std::uint64_t RowDown(const std::uint64_t* column, int word, int words) {
-    return (column[word] >> 1) | (word + 1 < words ? column[word + 1] << 63 : 0);
-}
-
-bool ExpandWords(const LayerStep& step) {
-    std::uint64_t any = 0;
-    const int words = step.words;
-    for (int x = step.firstColumn; x <= step.lastColumn; ++x) {
-        const auto at = static_cast<std::size_t>((x + 1) * words);
-        const std::uint64_t* here = step.frontier + at;
-        const std::uint64_t* left = here - words;
-        const std::uint64_t* right = here + words;
-        const std::uint64_t* open = step.open + at - static_cast<std::size_t>(words);
-        std::uint64_t* next = step.next + at;
-        const std::uint64_t* previous = step.previous + at;
-        const bool odd = (x & 1) != 0;
-        for (int w = step.firstWord; w <= step.lastWord; ++w) {
-            const std::uint64_t diagonal = odd ? RowDown(left, w, words) | RowDown(right, w, words)
-                                               : RowUp(left, w) | RowUp(right, w);
-            const std::uint64_t old = next[w];
-            const std::uint64_t reached =
-                (RowUp(here, w) | RowDown(here, w, words) | left[w] | right[w] | diagonal) &
-                open[w] & ~(here[w] | old | previous[w]);
-            next[w] = old | reached;
-            any |= reached;
-        }
-    }
-    return any != 0;
 }
 
 }  // namespace
@@ -208,7 +222,7 @@ int GridSearch::ExpandLayers(const HexGridGraph& graph, int startNode) {
                              std::min(startCell.x + layer + 1, width - 1),
                              std::max(startCell.y - layer - 1, 0) / 64,
                              std::min(startCell.y + layer + 1, height - 1) / 64};
-        bool (*expand)(const LayerStep&) = ExpandWords;
+        bool (*expand)(const LayerStep&) = ExpandColumns<ManyWordColumns>;
         if (words == 1) {
             expand = ExpandColumns<OneWordColumns<false>>;
         } else if (step.firstWord == step.lastWord) {
