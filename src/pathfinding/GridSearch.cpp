@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
 
 #include "pathfinding/HexAxial.h"
 
@@ -11,116 +14,244 @@ namespace {
 
 constexpr int UNREACHED = -1;
 
-// Moves every row bit one row up (towards larger y) or down, carrying across the words of a
-// column.
-inline std::uint64_t RowUp(const std::uint64_t* column, int word) {
-    return (column[word] << 1) | (word > 0 ? column[word - 1] >> 63 : 0);
+// One layer's expansion: the frontier's plane is read and the nodes first reached are added to
+// the next layer's plane. The three planes together hold every node reached so far. Columns carry
+// one empty padding column on either side, so column x starts at word (x + 1) * words of every
+// plane; `open` has no padding.
+struct LayerStep {
+    const std::uint64_t* frontier;  // layer k
+    std::uint64_t* next;            // layer k + 1, which also holds k - 2, k - 5...
+    const std::uint64_t* previous;  // layer k - 1
+    const std::uint64_t* open;
+    int words;
+    int firstColumn;  // the columns and words of a column the frontier can reach
+    int lastColumn;
+    int firstWord;
+    int lastWord;
+};
+
+// (x, y) is next to (x, y +- 1), and in the columns beside it to rows y - 1 and y for an even x,
+// y and y + 1 for an odd x: a node beside it in row r reaches rows r and r + 1 of an even column,
+// r and r - 1 of an odd one. A plane also holds the nodes three, six... layers back; their
+// neighbours are all reached already, so they add nothing. Each Expand returns non-zero when it
+// reached nodes; it is inlined into the loop over the columns, whose cost it is.
+
+// One word of each column: a board of up to 64 rows, or a layer whose reach lies within one word
+// of the columns (STRIDED), as no row beyond it holds a node then.
+template <bool STRIDED>
+struct OneWordColumns {
+    using Reached = std::uint64_t;
+    static bool Any(std::uint64_t reached) { return reached != 0; }
+
+    template <bool ODD>
+    [[gnu::always_inline]] static std::uint64_t Expand(const LayerStep& step, int x) {
+        const auto words = static_cast<std::size_t>(STRIDED ? step.words : 1);
+        const std::size_t at = static_cast<std::size_t>(x + 1) * words +
+                               (STRIDED ? static_cast<std::size_t>(step.firstWord) : 0);
+        const std::uint64_t here = step.frontier[at];
+        const std::uint64_t side = step.frontier[at - words] | step.frontier[at + words];
+        const std::uint64_t spread =
+            ODD ? (here << 1) | ((here | side) >> 1) : (here >> 1) | ((here | side) << 1);
+        const std::uint64_t old = step.next[at];
+        const std::uint64_t reached =
+            (spread | side) & step.open[at - words] & ~(here | old | step.previous[at]);
+        step.next[at] = old | reached;
+        return reached;
+    }
+};
+
+// Up to 128 rows: a column is a pair of words, shifted as a whole: the bit that leaves one word
+// enters the other.
+using WordPair = std::uint64_t __attribute__((vector_size(16)));
+
+inline WordPair LoadPair(const std::uint64_t* words) {
+    WordPair pair;
+    std::memcpy(&pair, words, sizeof(pair));
+    return pair;
 }
-inline std::uint64_t RowDown(const std::uint64_t* column, int word, int words) {
-    return (column[word] >> 1) | (word + 1 < words ? column[word + 1] << 63 : 0);
+
+inline void StorePair(std::uint64_t* words, WordPair pair) {
+    std::memcpy(words, &pair, sizeof(pair));
+}
+
+inline WordPair PairRowsUp(WordPair pair) {
+    const WordPair zero{0, 0};
+    return (pair << 1) | (__builtin_shufflevector(zero, pair, 0, 2) >> 63);
+}
+
+inline WordPair PairRowsDown(WordPair pair) {
+    const WordPair zero{0, 0};
+    return (pair >> 1) | (__builtin_shufflevector(pair, zero, 1, 2) << 63);
+}
+
+struct TwoWordColumns {
+    using Reached = WordPair;
+    static bool Any(WordPair reached) { return (reached[0] | reached[1]) != 0; }
+
+    template <bool ODD>
+    [[gnu::always_inline]] static WordPair Expand(const LayerStep& step, int x) {
+        const auto at = static_cast<std::size_t>(2 * (x + 1));
+        const WordPair here = LoadPair(step.frontier + at);
+        const WordPair side = LoadPair(step.frontier + at - 2) | LoadPair(step.frontier + at + 2);
+        const WordPair both = here | side;
+        const WordPair spread =
+            ODD ? PairRowsUp(here) | PairRowsDown(both) : PairRowsDown(here) | PairRowsUp(both);
+        const WordPair old = LoadPair(step.next + at);
+        const WordPair reached = (spread | side) & LoadPair(step.open + at - 2) &
+                                 ~(here | old | LoadPair(step.previous + at));
+        StorePair(step.next + at, old | reached);
+        return reached;
+    }
+};
+
+// More than 128 rows: the words of a column in turn, from the lowest the layer can reach to the
+// highest, each taking the bits that cross over from the words below and above it. The words
+// beyond that range hold no nodes, so zeros stand in for them.
+struct ManyWordColumns {
+    using Reached = std::uint64_t;
+    static bool Any(std::uint64_t reached) { return reached != 0; }
+
+    template <bool ODD>
+    [[gnu::always_inline]] static std::uint64_t Expand(const LayerStep& step, int x) {
+        const auto words = static_cast<std::size_t>(step.words);
+        const std::size_t at = static_cast<std::size_t>(x + 1) * words;
+        const std::uint64_t* here = step.frontier + at;
+        const std::uint64_t* left = here - words;
+        const std::uint64_t* right = here + words;
+        const std::uint64_t* open = step.open + at - words;
+        std::uint64_t* next = step.next + at;
+        const std::uint64_t* previous = step.previous + at;
+        const auto last = static_cast<std::size_t>(step.lastWord);
+        auto w = static_cast<std::size_t>(step.firstWord);
+        std::uint64_t hereBelow = 0;
+        std::uint64_t bothBelow = 0;
+        std::uint64_t hereWord = here[w];
+        std::uint64_t sideWord = left[w] | right[w];
+        std::uint64_t any = 0;
+        for (;; ++w) {
+            const bool top = w == last;
+            const std::uint64_t hereAbove = top ? 0 : here[w + 1];
+            const std::uint64_t sideAbove = top ? 0 : left[w + 1] | right[w + 1];
+            const std::uint64_t bothWord = hereWord | sideWord;
+            const std::uint64_t bothAbove = hereAbove | sideAbove;
+            const std::uint64_t spread =
+                ODD ? (hereWord << 1) | (hereBelow >> 63) | (bothWord >> 1) | (bothAbove << 63)
+                    : (hereWord >> 1) | (hereAbove << 63) | (bothWord << 1) | (bothBelow >> 63);
+            const std::uint64_t old = next[w];
+            const std::uint64_t reached =
+                (spread | sideWord) & open[w] & ~(hereWord | old | previous[w]);
+            next[w] = old | reached;
+            any |= reached;
+            if (top) {
+                return any;
+            }
+            hereBelow = hereWord;
+            bothBelow = bothWord;
+            hereWord = hereAbove;
+            sideWord = sideAbove;
+        }
+    }
+};
+
+// Even and odd columns alternate, so they go in pairs and neither needs a test of its parity.
+template <typename Columns>
+bool ExpandColumns(const LayerStep& layer) {
+    // A copy of our own, which the stores into the planes cannot change, so its fields stay in
+    // registers.
+    const LayerStep step = layer;
+    typename Columns::Reached any{};
+    int x = step.firstColumn;
+    if (x <= step.lastColumn && (x & 1) != 0) {
+        any |= Columns::template Expand<true>(step, x);
+        ++x;
+    }
+    for (; x + 1 <= step.lastColumn; x += 2) {
+        any |= Columns::template Expand<false>(step, x);
+        any |= Columns::template Expand<true>(step, x + 1);
+    }
+    if (x <= step.lastColumn) {
+        any |= Columns::template Expand<false>(step, x);
+    }
+    return Columns::Any(any);
 }
 
 }  // namespace
 
 int GridSearch::ExpandLayers(const HexGridGraph& graph, int startNode) {
     const int width = graph.Width();
+    const int height = graph.Height();
     const int words = graph.WordsPerColumn();
-    // Each layer keeps an empty column on either side, so the expansion needs no edge tests.
+    // Each plane keeps an empty column on either side, so the expansion needs no edge tests.
     _stride = static_cast<std::size_t>(width + 2) * static_cast<std::size_t>(words);
     const auto column = [words](int x) { return static_cast<std::size_t>((x + 1) * words); };
-    _seen.assign(_stride, 0);
-    _targetBits.assign(_stride, 0);
-    if (_layers.size() < _stride) {
-        _layers.resize(_stride);
-    }
-    std::fill(_layers.begin(), _layers.begin() + static_cast<std::ptrdiff_t>(_stride), 0);
-    const auto setBit = [&](std::uint64_t* bits, int node) {
-        const glm::ivec2 cell = graph.CellOf(node);
-        bits[column(cell.x) + static_cast<std::size_t>(cell.y / 64)] |= std::uint64_t{1}
-                                                                        << (cell.y % 64);
+    _planes.assign(PLANE_COUNT * _stride, 0);
+    const auto wordOf = [&](const glm::ivec2& cell) {
+        return column(cell.x) + static_cast<std::size_t>(cell.y / 64);
     };
-    setBit(_layers.data(), startNode);
-    setBit(_seen.data(), startNode);
+    const auto bitOf = [](const glm::ivec2& cell) { return std::uint64_t{1} << (cell.y % 64); };
+    const glm::ivec2 startCell = graph.CellOf(startNode);
+    Plane(0)[wordOf(startCell)] = bitOf(startCell);
 
-    int remaining = 0;
+    // A step moves at most one column and one row, so a target lies at least as many layers out
+    // as it is columns or rows away; no layer before the nearest of them needs to be looked at.
+    const auto fewestSteps = [&](const glm::ivec2& cell) {
+        return std::max(std::abs(cell.x - startCell.x), std::abs(cell.y - startCell.y));
+    };
+    _pendingTargets.clear();
+    int nearestPending = std::numeric_limits<int>::max();
     for (std::size_t i = 0; i < _targetNodes.size(); ++i) {
         const int node = _targetNodes[i];
         const bool atStart = node == startNode;
         _targetLayers[i] = atStart ? 0 : UNREACHED;
         if (!atStart && graph.IsWalkable(node)) {
-            setBit(_targetBits.data(), node);
-            ++remaining;
+            const glm::ivec2 cell = graph.CellOf(node);
+            _pendingTargets.push_back({wordOf(cell), bitOf(cell), i, fewestSteps(cell)});
+            nearestPending = std::min(nearestPending, fewestSteps(cell));
         }
     }
 
-    const std::uint64_t* open = graph.OpenBits();
+    // A step moves at most one column and one row, so layer k + 1 lies within k + 1 columns and
+    // rows of the start.
     int layer = 0;
-    while (remaining > 0) {
-        if (_layers.size() < (static_cast<std::size_t>(layer) + 2) * _stride) {
-            _layers.resize((static_cast<std::size_t>(layer) + 2) * _stride);
-        }
-        const std::uint64_t* frontier = &_layers[static_cast<std::size_t>(layer) * _stride];
-        std::uint64_t* next = &_layers[static_cast<std::size_t>(layer + 1) * _stride];
-        // The buffer may hold an older search of another width: clear the padding.
-        std::fill(next, next + words, 0);
-        std::fill(next + _stride - static_cast<std::size_t>(words), next + _stride, 0);
-        std::uint64_t any = 0;
-        std::uint64_t hit = 0;
-        // (x, y) is next to (x, y +- 1), and in the columns beside it to rows y - 1 and y for
-        // an even x, y and y + 1 for an odd x.
+    while (!_pendingTargets.empty()) {
+        std::uint64_t* next = Plane(layer + 1);
+        const LayerStep step{Plane(layer),
+                             next,
+                             Plane(layer + 2),
+                             graph.OpenBits(),
+                             words,
+                             std::max(startCell.x - layer - 1, 0),
+                             std::min(startCell.x + layer + 1, width - 1),
+                             std::max(startCell.y - layer - 1, 0) / 64,
+                             std::min(startCell.y + layer + 1, height - 1) / 64};
+        bool (*expand)(const LayerStep&) = ExpandColumns<ManyWordColumns>;
         if (words == 1) {
-            for (int x = 0; x < width; ++x) {
-                const std::size_t at = column(x);
-                const std::uint64_t here = frontier[at];
-                const std::uint64_t side = frontier[at - 1] | frontier[at + 1];
-                const std::uint64_t odd = std::uint64_t{0} - static_cast<std::uint64_t>(x & 1);
-                const std::uint64_t diagonal = ((side >> 1) & odd) | ((side << 1) & ~odd);
-                const std::uint64_t reached =
-                    ((here << 1) | (here >> 1) | side | diagonal) & open[x] & ~_seen[at];
-                next[at] = reached;
-                _seen[at] |= reached;
-                any |= reached;
-                hit |= reached & _targetBits[at];
-            }
-        } else {
-            for (int x = 0; x < width; ++x) {
-                const std::uint64_t* here = frontier + column(x);
-                const std::uint64_t* left = here - words;
-                const std::uint64_t* right = here + words;
-                for (int w = 0; w < words; ++w) {
-                    const std::uint64_t side = left[w] | right[w];
-                    const std::uint64_t diagonal =
-                        (x & 1) == 0 ? RowUp(left, w) | RowUp(right, w)
-                                     : RowDown(left, w, words) | RowDown(right, w, words);
-                    const std::size_t at = column(x) + static_cast<std::size_t>(w);
-                    const std::uint64_t reached =
-                        (RowUp(here, w) | RowDown(here, w, words) | side | diagonal) &
-                        open[static_cast<std::size_t>(x * words + w)] & ~_seen[at];
-                    next[at] = reached;
-                    _seen[at] |= reached;
-                    any |= reached;
-                    hit |= reached & _targetBits[at];
-                }
-            }
+            expand = ExpandColumns<OneWordColumns<false>>;
+        } else if (step.firstWord == step.lastWord) {
+            expand = ExpandColumns<OneWordColumns<true>>;
+        } else if (words == 2) {
+            expand = ExpandColumns<TwoWordColumns>;
         }
-        if (any == 0) {
+        if (!expand(step)) {
             break;  // everything reachable has been reached
         }
         ++layer;
-        if (hit == 0) {
+        if (layer < nearestPending) {
             continue;
         }
-        for (std::size_t i = 0; i < _targetNodes.size(); ++i) {
-            if (_targetLayers[i] == UNREACHED && graph.IsWalkable(_targetNodes[i])) {
-                const glm::ivec2 cell = graph.CellOf(_targetNodes[i]);
-                const std::uint64_t word =
-                    next[column(cell.x) + static_cast<std::size_t>(cell.y / 64)];
-                if (((word >> (cell.y % 64)) & 1u) != 0) {
-                    _targetLayers[i] = layer;
-                    --remaining;
-                }
+        // A target not reached before that is in the plane now was reached by this layer: the
+        // plane's older layers never held it.
+        std::size_t kept = 0;
+        nearestPending = std::numeric_limits<int>::max();
+        for (const PendingTarget& pending : _pendingTargets) {
+            if ((next[pending.word] & pending.bit) != 0) {
+                _targetLayers[pending.target] = layer;
+            } else {
+                _pendingTargets[kept++] = pending;
+                nearestPending = std::min(nearestPending, pending.fewestSteps);
             }
         }
+        _pendingTargets.resize(kept);
     }
     return layer;
 }
@@ -131,7 +262,8 @@ glm::ivec2 GridSearch::StepBack(const HexGridGraph& graph, const glm::ivec2& cel
     // The six neighbours in the order p0..p5 as (column offset, row).
     const int dx[HexGridGraph::NEIGHBOUR_COUNT] = {-1, 0, 1, -1, 1, 0};
     const int rows[HexGridGraph::NEIGHBOUR_COUNT] = {c - 1, cell.y - 1, c - 1, c, c, cell.y + 1};
-    const std::uint64_t* bits = &_layers[static_cast<std::size_t>(layer) * _stride];
+    // Of the neighbours of a node in layer + 1, only those in `layer` itself share its plane.
+    const std::uint64_t* bits = Plane(layer);
     const int words = graph.WordsPerColumn();
     const int height = graph.Height();
     unsigned mask = 0;
@@ -155,9 +287,9 @@ glm::ivec2 GridSearch::StepBack(const HexGridGraph& graph, const glm::ivec2& cel
 bool GridSearch::FindPaths(const HexGridGraph& graph, const glm::vec3& start,
                            std::span<const glm::vec3> targets,
                            std::vector<std::vector<glm::vec3>>& paths) {
-    paths.clear();
     const int startNode = graph.NearestNode(start);
     if (startNode == HexGridGraph::NO_NODE || !graph.IsWalkable(startNode)) {
+        paths.clear();
         return false;
     }
     _targetNodes.clear();
@@ -177,6 +309,8 @@ bool GridSearch::FindPaths(const HexGridGraph& graph, const glm::vec3& start,
         _traceStamp = 1;
     }
 
+    // The lists of an earlier search keep their room, so a caller that keeps `paths` from one
+    // search to the next allocates nothing once they are long enough.
     paths.resize(targets.size());
     for (std::size_t i = 0; i < targets.size(); ++i) {
         std::vector<glm::vec3>& points = paths[i];

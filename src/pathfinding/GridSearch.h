@@ -41,6 +41,12 @@ private:
     int ExpandLayers(const HexGridGraph& graph, int startNode);
     // The first neighbour, in the order p0..p5, of `cell` that lies in `layer`.
     glm::ivec2 StepBack(const HexGridGraph& graph, const glm::ivec2& cell, int layer) const;
+    std::uint64_t* Plane(int layer) {
+        return &_planes[static_cast<std::size_t>(layer % PLANE_COUNT) * _stride];
+    }
+    const std::uint64_t* Plane(int layer) const {
+        return &_planes[static_cast<std::size_t>(layer % PLANE_COUNT) * _stride];
+    }
 
     // FindRoute walks node by node with a queue, which also yields the nearest reachable node.
     // A search towards a goal leaves out the nodes that cannot lie on a route of at most
@@ -60,10 +66,20 @@ private:
     bool ExpandNext(const HexGridGraph& graph);
     void TraceBack(int node, std::vector<int>& route) const;
 
-    // Layered search: layer k holds the nodes k steps from the start, stride words apiece.
-    std::vector<std::uint64_t> _layers;
-    std::vector<std::uint64_t> _seen;
-    std::vector<std::uint64_t> _targetBits;
+    // Layered search. A neighbour of a node k steps from the start is k - 1, k or k + 1 steps
+    // away, so the distance modulo 3 tells which neighbours lie a step nearer: plane r holds the
+    // nodes whose distance is r modulo 3, stride words apiece, and the board's size alone bounds
+    // the memory however long the routes.
+    static constexpr int PLANE_COUNT = 3;
+    std::vector<std::uint64_t> _planes;
+    // A target not reached yet, and where its bit lies in a plane.
+    struct PendingTarget {
+        std::size_t word;
+        std::uint64_t bit;
+        std::size_t target;
+        int fewestSteps;  // no layer nearer the start can hold it
+    };
+    std::vector<PendingTarget> _pendingTargets;
     std::size_t _stride = 0;
     std::vector<int> _targetNodes;
     std::vector<int> _targetLayers;
