@@ -27,6 +27,10 @@ void SceneObject::RefreshActiveInHierarchy(bool parentActive) {
         return;
     }
     _activeInHierarchy = now;
+    // The passes' copies first: the hooks below run game code that may look at the passes.
+    for (const auto& component : _components) {
+        _runtime.OnComponentStateChanged(*component);
+    }
     for (const auto& component : _components) {
         if (now) {
             _runtime.OnComponentActivated(*component);
