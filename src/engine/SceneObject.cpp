@@ -27,7 +27,8 @@ void SceneObject::RefreshActiveInHierarchy(bool parentActive) {
         return;
     }
     _activeInHierarchy = now;
-    // The passes' copies first: the hooks below run game code that may look at the passes.
+    // The passes keep a copy of the activity beside each component; it follows at once, before
+    // the hooks below run any game code.
     for (const auto& component : _components) {
         _runtime.OnComponentStateChanged(*component);
     }
