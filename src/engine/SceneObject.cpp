@@ -32,15 +32,17 @@ void SceneObject::RefreshActiveInHierarchy(bool parentActive) {
     for (const auto& component : _components) {
         _runtime.OnComponentStateChanged(*component);
     }
-    for (const auto& component : _components) {
+    // By index: Awake may add components and children here, which moves the arrays. What it
+    // adds already has the new activity, so meeting it in the walk does nothing more.
+    for (std::size_t i = 0; i < _components.size(); ++i) {
         if (now) {
-            _runtime.OnComponentActivated(*component);
+            _runtime.OnComponentActivated(*_components[i]);
         } else {
-            _runtime.OnComponentDeactivated(*component);
+            _runtime.OnComponentDeactivated(*_components[i]);
         }
     }
-    for (const auto& child : _children) {
-        child->RefreshActiveInHierarchy(now);
+    for (std::size_t i = 0; i < _children.size(); ++i) {
+        _children[i]->RefreshActiveInHierarchy(now);
     }
 }
 
