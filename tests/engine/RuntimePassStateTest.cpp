@@ -286,6 +286,14 @@ private:
             EXPECT_EQ(Calls(".OnGUI"), _expectedGui);
             ++checkedFrames;
         }
+        // Nothing changed since the last LateUpdate, so the Start pass of this frame has started
+        // whoever is live and awake.
+        for (const auto& handle : probes) {
+            if (const Probe* probe = handle.Get();
+                probe != nullptr && probe->IsActiveAndEnabled()) {
+                EXPECT_EQ(probe->started, probe->IsAwake()) << probe->Object().Name();
+            }
+        }
         _checkPending = false;
         _journal->clear();
         _destroyed.clear();
