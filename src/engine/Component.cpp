@@ -15,6 +15,34 @@ Runtime& Component::GetRuntime() const {
     return _object->GetRuntime();
 }
 
+void Component::Update() {
+    if (_registryIndex >= 0) {
+        GetRuntime().OnPassHookMissing(*this, PassHook::Update);
+    }
+}
+
+void Component::LateUpdate() {
+    if (_registryIndex >= 0) {
+        GetRuntime().OnPassHookMissing(*this, PassHook::LateUpdate);
+    }
+}
+
+void Component::OnGUI() {
+    if (_registryIndex >= 0) {
+        GetRuntime().OnPassHookMissing(*this, PassHook::Gui);
+    }
+}
+
+void Component::SetEnabled(bool enabled) {
+    if (_enabled == enabled) {
+        return;
+    }
+    _enabled = enabled;
+    if (_registryIndex >= 0) {
+        GetRuntime().OnComponentStateChanged(*this);
+    }
+}
+
 bool Component::IsActiveAndEnabled() const {
     return _enabled && _object != nullptr && _object->ActiveInHierarchy();
 }

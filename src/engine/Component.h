@@ -28,7 +28,7 @@ public:
     Runtime& GetRuntime() const;
 
     bool Enabled() const { return _enabled; }
-    void SetEnabled(bool enabled) { _enabled = enabled; }
+    void SetEnabled(bool enabled);
     bool IsActiveAndEnabled() const;
     bool IsAwake() const { return _awake; }
 
@@ -42,13 +42,13 @@ public:
     int RunningSequenceCount() const { return _sequenceCount; }
 
 protected:
-    // The empty Update, LateUpdate and OnGUI note that the component has none of its own, so
-    // their passes stop calling it; an override must not call them.
+    // The empty Update, LateUpdate and OnGUI take the component out of their pass, which then
+    // stops calling it; an override must not call them.
     virtual void Awake() {}
     virtual void Start() {}
-    virtual void Update() { _lacksUpdate = true; }
-    virtual void LateUpdate() { _lacksLateUpdate = true; }
-    virtual void OnGUI() { _lacksGui = true; }
+    virtual void Update();
+    virtual void LateUpdate();
+    virtual void OnGUI();
     virtual void OnApplicationPause(bool paused) { (void)paused; }
     virtual void OnDestroy() {}
 
@@ -75,9 +75,6 @@ private:
     bool _awake = false;
     bool _started = false;
     bool _destroyRequested = false;
-    bool _lacksUpdate = false;
-    bool _lacksLateUpdate = false;
-    bool _lacksGui = false;
 };
 
 }  // namespace Engine

@@ -22,11 +22,6 @@ std::uint64_t SystemSeed() {
     return (static_cast<std::uint64_t>(device()) << 32) ^ device();
 }
 
-// Whether a pass calls the component now: enabled, on an object active in the hierarchy.
-bool IsLive(const Component& component) {
-    return component.Enabled() && component.Object().ActiveInHierarchy();
-}
-
 std::filesystem::path OrDefault(const std::filesystem::path& path,
                                 std::filesystem::path (*fallback)()) {
     return path.empty() ? fallback() : path;
@@ -198,8 +193,31 @@ void Runtime::OnComponentDeactivated(Component& component) {
     _sequences.StopAllOf(&component);
 }
 
+void Runtime::OnComponentStateChanged(Component& component) {
+    _startPending.Refresh(component);
+    _updateList.Refresh(component);
+    _lateUpdateList.Refresh(component);
+    _guiList.Refresh(component);
+}
+
+void Runtime::OnPassHookMissing(Component& component, PassHook hook) {
+    // Taken out while the pass walks the list: the walk skips the hole.
+    switch (hook) {
+        case PassHook::Update:
+            _updateList.Remove(component);
+            break;
+        case PassHook::LateUpdate:
+            _lateUpdateList.Remove(component);
+            break;
+        case PassHook::Gui:
+            _guiList.Remove(component);
+            break;
+    }
+}
+
 void Runtime::AwakeComponent(Component& component) {
     component._awake = true;
+    OnComponentStateChanged(component);
     Invoke(component, "Awake", [](Component& c) { c.Awake(); });
 }
 
@@ -224,48 +242,38 @@ void Runtime::FlushPendingAwake() {
     _pendingAwake.clear();
 }
 
+// Each pass calls the components that are enabled on an object active in the hierarchy and have
+// got far enough: Start and OnGUI need Awake done, Update and LateUpdate need Start done.
 void Runtime::RunStartPass() {
-    _startPending.ForEach([this](Component& component) {
-        if (component._awake && IsLive(component)) {
-            component._started = true;
-            _startPending.Remove(component);
-            Invoke(component, "Start", [](Component& c) { c.Start(); });
-        }
-    });
+    _startPending.ForEach(ComponentPassList::LIVE | ComponentPassList::AWAKE,
+                          [this](Component& component) {
+                              component._started = true;
+                              _startPending.Remove(component);
+                              OnComponentStateChanged(component);
+                              Invoke(component, "Start", [](Component& c) { c.Start(); });
+                          });
 }
 
 void Runtime::RunUpdatePass() {
-    _updateList.ForEach([this](Component& component) {
-        if (component._started && IsLive(component)) {
-            Invoke(component, "Update", [](Component& c) { c.Update(); });
-            if (component._lacksUpdate) {
-                _updateList.Remove(component);
-            }
-        }
-    });
+    _updateList.ForEach(ComponentPassList::LIVE | ComponentPassList::STARTED,
+                        [this](Component& component) {
+                            Invoke(component, "Update", [](Component& c) { c.Update(); });
+                        });
 }
 
 void Runtime::RunLateUpdatePass() {
-    _lateUpdateList.ForEach([this](Component& component) {
-        if (component._started && IsLive(component)) {
+    _lateUpdateList.ForEach(
+        ComponentPassList::LIVE | ComponentPassList::STARTED, [this](Component& component) {
             Invoke(component, "LateUpdate", [](Component& c) { c.LateUpdate(); });
-            if (component._lacksLateUpdate) {
-                _lateUpdateList.Remove(component);
-            }
-        }
-    });
+        });
 }
 
 void Runtime::RunGuiPass() {
     _gui->BeginFrame(_input);
-    _guiList.ForEach([this](Component& component) {
-        if (component._awake && IsLive(component)) {
-            Invoke(component, "OnGUI", [](Component& c) { c.OnGUI(); });
-            if (component._lacksGui) {
-                _guiList.Remove(component);
-            }
-        }
-    });
+    _guiList.ForEach(ComponentPassList::LIVE | ComponentPassList::AWAKE,
+                     [this](Component& component) {
+                         Invoke(component, "OnGUI", [](Component& c) { c.OnGUI(); });
+                     });
 }
 
 void Runtime::FinalizeComponent(Component& component) {

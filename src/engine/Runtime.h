@@ -31,6 +31,9 @@ class Physics;
 class Platform;
 class SceneObject;
 
+// The per-frame hooks a component may leave empty.
+enum class PassHook { Update, LateUpdate, Gui };
+
 struct RuntimeOptions {
     std::filesystem::path dataPath;     // empty: Application::DefaultDataPath()
     std::filesystem::path assetsPath;   // empty: Resources::DefaultAssetsRoot()
@@ -105,6 +108,10 @@ public:
     void OnComponentAdded(Component& component);
     void OnComponentActivated(Component& component);
     void OnComponentDeactivated(Component& component);
+    // The component's enabled, awake or started flag, or its object's activity, changed.
+    void OnComponentStateChanged(Component& component);
+    // The pass just called the component's empty hook: it has none of its own there.
+    void OnPassHookMissing(Component& component, PassHook hook);
     void DestroySceneObjects(Scene& scene);
 
 private:

@@ -27,15 +27,22 @@ void SceneObject::RefreshActiveInHierarchy(bool parentActive) {
         return;
     }
     _activeInHierarchy = now;
+    // The passes keep a copy of the activity beside each component; it follows at once, before
+    // the hooks below run any game code.
     for (const auto& component : _components) {
+        _runtime.OnComponentStateChanged(*component);
+    }
+    // By index: Awake may add components and children here, which moves the arrays. What it
+    // adds already has the new activity, so meeting it in the walk does nothing more.
+    for (std::size_t i = 0; i < _components.size(); ++i) {
         if (now) {
-            _runtime.OnComponentActivated(*component);
+            _runtime.OnComponentActivated(*_components[i]);
         } else {
-            _runtime.OnComponentDeactivated(*component);
+            _runtime.OnComponentDeactivated(*_components[i]);
         }
     }
-    for (const auto& child : _children) {
-        child->RefreshActiveInHierarchy(now);
+    for (std::size_t i = 0; i < _children.size(); ++i) {
+        _children[i]->RefreshActiveInHierarchy(now);
     }
 }
 

@@ -111,6 +111,43 @@ TEST_F(SceneObjectTest, DestroyingOneComponentKeepsTheObject) {
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "b.Update"), 1);
 }
 
+namespace {
+// On waking, adds components and a child to its own object.
+class Spawner : public Component {
+public:
+    explicit Spawner(std::vector<std::string>* journal) : _journal(journal) {}
+
+protected:
+    void Awake() override {
+        for (int i = 0; i < 20; ++i) {
+            Object().AddComponent<Recorder>(_journal, "added");
+        }
+        Object().CreateChild("spawned")->AddComponent<Recorder>(_journal, "child");
+    }
+
+private:
+    std::vector<std::string>* _journal;
+};
+}  // namespace
+
+// Waking on activation may grow the object's components and children while they are walked.
+TEST_F(SceneObjectTest, AwakeOnActivationMayAddComponentsAndChildren) {
+    SceneObject* object = Make("A");
+    object->SetActive(false);
+    object->AddComponent<Spawner>(&journal);
+    object->AddComponent<Spawner>(&journal);
+    object->SetActive(true);
+    ASSERT_EQ(object->ComponentCount(), 42u);
+    ASSERT_EQ(object->ChildCount(), 2u);
+    EXPECT_TRUE(object->Child(1)->ActiveInHierarchy());
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "added.Awake"), 40);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "child.Awake"), 2);
+    journal.clear();
+    Step();
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "added.Update"), 40);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "child.Update"), 2);
+}
+
 TEST_F(SceneObjectTest, SetParentKeepsLocalValuesAndRefusesCycles) {
     SceneObject* a = Make("A");
     SceneObject* b = Make("B");
