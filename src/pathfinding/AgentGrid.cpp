@@ -175,9 +175,34 @@ void AgentGrid::FindNearest(const glm::vec2& centre, float range, std::size_t co
         return std::bit_cast<float>(static_cast<std::uint32_t>(bound >> 32));
     };
     const glm::vec2 offset = centre - _origin;
+    const int cx = FineIndex(offset.x, _fineColumns);
     const int cz = FineIndex(offset.y, _fineRows);
-    // Rows of fine cells outward from the centre's, each read as one run of points over the
-    // cells it has within the bound; a side stops at its first row wholly beyond the bound.
+    // Reads the points of fine cells first..last of row z, which lie side by side.
+    const auto scanCells = [&](int z, int first, int last) {
+        const auto rowStart = static_cast<std::size_t>(z) * static_cast<std::size_t>(_fineColumns);
+        const int end = _fineCellStart[rowStart + static_cast<std::size_t>(last) + 1];
+        for (int k = _fineCellStart[rowStart + static_cast<std::size_t>(first)]; k < end; ++k) {
+            const FinePoint& point = _finePoints[static_cast<std::size_t>(k)];
+            const glm::vec2 toPoint = point.position - centre;
+            const std::uint64_t key = KeyOf(glm::dot(toPoint, toPoint), point.rank);
+            if (key >= bound || point.rank == selfRank) {
+                continue;
+            }
+            Keep(key);
+            bound = std::min(_keys.back(), rangeKey);
+        }
+    };
+    // The block of cells around the centre's first, so that the list fills with near points and
+    // the bound shrinks before the rest is read.
+    const int blockLeft = std::max(cx - 1, 0);
+    const int blockRight = std::min(cx + 1, _fineColumns - 1);
+    const int blockLow = std::max(cz - 1, 0);
+    const int blockHigh = std::min(cz + 1, _fineRows - 1);
+    for (int z = blockLow; z <= blockHigh; ++z) {
+        scanCells(z, blockLeft, blockRight);
+    }
+    // Then rows outward from the centre's, each over the cells it has within the bound (less
+    // the block); a side stops at its first row wholly beyond the bound.
     const auto scanRow = [&](int z) {
         const float gapZ = FineGap(offset.y, z, _fineRows);
         const float left = boundDistance() - gapZ * gapZ;
@@ -197,17 +222,15 @@ void AgentGrid::FindNearest(const glm::vec2& centre, float range, std::size_t co
         while (last < _fineColumns - 1 && within(last + 1)) {
             ++last;
         }
-        const auto rowStart = static_cast<std::size_t>(z) * static_cast<std::size_t>(_fineColumns);
-        const int end = _fineCellStart[rowStart + static_cast<std::size_t>(last) + 1];
-        for (int k = _fineCellStart[rowStart + static_cast<std::size_t>(first)]; k < end; ++k) {
-            const FinePoint& point = _finePoints[static_cast<std::size_t>(k)];
-            const glm::vec2 toPoint = point.position - centre;
-            const std::uint64_t key = KeyOf(glm::dot(toPoint, toPoint), point.rank);
-            if (key >= bound || point.rank == selfRank) {
-                continue;
-            }
-            Keep(key);
-            bound = std::min(_keys.back(), rangeKey);
+        if (z < blockLow || z > blockHigh) {
+            scanCells(z, first, last);
+            return true;
+        }
+        if (first < blockLeft) {
+            scanCells(z, first, std::min(last, blockLeft - 1));
+        }
+        if (last > blockRight) {
+            scanCells(z, std::max(first, blockRight + 1), last);
         }
         return true;
     };
