@@ -210,7 +210,12 @@ bool HexGridGraph::SetAllWalkable(bool walkable) {
 }
 
 glm::vec3 HexGridGraph::ClampToWalkable(const glm::vec3& from, const glm::vec3& to) const {
-    if (IsWalkablePosition(to)) {
+    return ClampToWalkable(from, to, NearestCell(to));
+}
+
+glm::vec3 HexGridGraph::ClampToWalkable(const glm::vec3& from, const glm::vec3& to,
+                                        const glm::ivec2& cellOfTo) const {
+    if (IsWalkableAt(cellOfTo.x, cellOfTo.y)) {
         return to;
     }
     const glm::ivec2 home = NearestCell(from);

@@ -170,6 +170,7 @@ void PathFollower::Plan(const HexGridGraph& graph, GridSearch& search, float dt)
         _sinceReplan += dt;
     }
     const glm::vec3 position = GetTransform().Position();
+    _stepPosition = position;
     DestinationSetter* setter = FindDestinationSetter();
     Engine::SceneObject* target = setter != nullptr ? setter->Target() : nullptr;
     const std::optional<glm::vec3> destination =
@@ -186,7 +187,7 @@ void PathFollower::Plan(const HexGridGraph& graph, GridSearch& search, float dt)
         return;
     }
 
-    const int current = graph.NearestNode(position);
+    const int current = _positionCell.NearestNode(graph, position);
     bool offRoute = false;
     if (!_route.empty() && graph.IsWalkable(current)) {
         // Between the node it leaves and the node of its waypoint, or else pushed aside.
@@ -198,7 +199,7 @@ void PathFollower::Plan(const HexGridGraph& graph, GridSearch& search, float dt)
         _plannedForTarget != (target != nullptr) || (target != nullptr && _plannedTarget != target);
     const bool replan = _replanRequested || _route.empty() || offRoute || targetChanged ||
                         graph.Version() != _plannedVersion ||
-                        graph.NearestNode(*destination) != _plannedGoalNode ||
+                        _destinationCell.NearestNode(graph, *destination) != _plannedGoalNode ||
                         (repathRate > 0.0f && _sinceReplan >= repathRate);
     if (replan) {
         _plannedTarget = target;
@@ -279,7 +280,8 @@ void PathFollower::Move(const HexGridGraph& graph, float dt) {
     const glm::vec3 from = transform.Position();
     glm::vec3 to = from + glm::vec3(velocity.x, 0.0f, velocity.y) * dt;
     if (constrainInsideGraph) {
-        to = graph.ClampToWalkable(from, to);
+        // The cell of where it ends up is the one the next step starts from.
+        to = graph.ClampToWalkable(from, to, _positionCell.NearestCell(graph, to));
     }
     if (to != from) {
         transform.SetPosition(to);

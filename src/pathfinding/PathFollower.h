@@ -8,6 +8,7 @@
 
 #include "engine/Component.h"
 #include "engine/Handle.h"
+#include "pathfinding/NearestCellMemo.h"
 
 namespace Engine {
 class SceneObject;
@@ -109,6 +110,12 @@ private:
     bool _destinationReachable = false;
     bool _replanRequested = true;
     float _sinceReplan = 0.0f;
+
+    // Where Plan found the object this step (nothing moves before the avoidance reads it), and
+    // the lattice cells of that point and of the destination.
+    glm::vec3 _stepPosition{0.0f};
+    NearestCellMemo _positionCell;
+    NearestCellMemo _destinationCell;
 
     glm::vec2 _velocity{0.0f};
     glm::vec2 _preferred{0.0f};
