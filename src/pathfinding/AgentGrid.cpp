@@ -93,9 +93,11 @@ void AgentGrid::Build(std::span<const glm::vec2> positions, float cellSize) {
     }
     _cellStart[0] = 0;
 
-    // The fine layout: the same origin, smaller cells, bounded in number the same way.
+    // The fine layout: the same origin and smaller cells, but no more than one for every two
+    // points, so a crowd spread thin reads a few rows of a few points rather than many empty ones.
+    const float maxFineCells = static_cast<float>(std::max<std::size_t>(count / 2, 64));
     _fineCellSize =
-        Coarsened(std::max(requested / FINE_CELLS_PER_CELL, MIN_CELL_SIZE), extent, maxCells);
+        Coarsened(std::max(requested / FINE_CELLS_PER_CELL, MIN_CELL_SIZE), extent, maxFineCells);
     _fineInverseCellSize = 1.0f / _fineCellSize;
     _fineColumns = static_cast<int>(extent.x * _fineInverseCellSize) + 1;
     _fineRows = static_cast<int>(extent.y * _fineInverseCellSize) + 1;
