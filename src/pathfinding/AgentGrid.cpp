@@ -1,12 +1,46 @@
 #include "pathfinding/AgentGrid.h"
 
+#include <bit>
+
 namespace Pathfinding {
+
+namespace {
+
+constexpr float MIN_CELL_SIZE = 1.0e-3f;
+// Fine cells across the usual query range: about one or two points to a fine cell in a crowd
+// that keeps its discs apart, so a query reads little beyond its nearest neighbours.
+constexpr float FINE_CELLS_PER_CELL = 4.0f;
+// The widening of a fine cell: a fixed share of the cell, and a share that grows with the number of
+// cells for the rounding of offsets and their products with the inverse cell size, which grows
+// with the offset.
+constexpr float FINE_MARGIN = 1.0e-3f;
+constexpr float FINE_MARGIN_PER_INDEX = 1.0e-6f;
+
+// The cell size for `wanted` cells of `size` when at most `maxCells` may be used.
+float Coarsened(float size, const glm::vec2& extent, float maxCells) {
+    const float wanted = (extent.x / size + 1.0f) * (extent.y / size + 1.0f);
+    if (wanted > maxCells) {
+        size *= std::sqrt(wanted / maxCells) * 1.01f;
+    }
+    return size;
+}
+
+constexpr std::uint64_t EMPTY_KEY = std::numeric_limits<std::uint64_t>::max();
+
+std::uint64_t KeyOf(float distanceSquared, std::uint32_t rank) {
+    // Squared distances are never negative, so their bits sort as the values do (NaN above all).
+    return (static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(distanceSquared)) << 32) | rank;
+}
+
+}  // namespace
 
 void AgentGrid::Build(std::span<const glm::vec2> positions, float cellSize) {
     const std::size_t count = positions.size();
     if (count == 0) {
         _columns = 0;
         _rows = 0;
+        _fineColumns = 0;
+        _fineRows = 0;
         return;
     }
     glm::vec2 low(0.0f);
@@ -20,18 +54,13 @@ void AgentGrid::Build(std::span<const glm::vec2> positions, float cellSize) {
         high = first ? p : glm::max(high, p);
         first = false;
     }
-    constexpr float MIN_CELL_SIZE = 1.0e-3f;
-    float size = std::max(cellSize, MIN_CELL_SIZE);
+    const float requested = std::max(cellSize, MIN_CELL_SIZE);
     const glm::vec2 extent = high - low;
     // Keep the cell count in proportion to the points, so a few scattered far apart cost little.
     const float maxCells = static_cast<float>(std::max<std::size_t>(4 * count, 64));
-    const float wanted = (extent.x / size + 1.0f) * (extent.y / size + 1.0f);
-    if (wanted > maxCells) {
-        size *= std::sqrt(wanted / maxCells) * 1.01f;
-    }
+    const float size = Coarsened(requested, extent, maxCells);
     _origin = low;
     _inverseCellSize = 1.0f / size;
-    _cellSize = size;
     _columns = static_cast<int>(extent.x * _inverseCellSize) + 1;
     _rows = static_cast<int>(extent.y * _inverseCellSize) + 1;
 
@@ -49,6 +78,7 @@ void AgentGrid::Build(std::span<const glm::vec2> positions, float cellSize) {
     }
     _items.resize(count);
     _sorted.resize(count);
+    _rankOf.resize(count);
     // Filling from each cell's start in index order keeps the sort stable; the starts are
     // restored afterwards by walking the cells back.
     for (std::size_t i = 0; i < count; ++i) {
@@ -56,11 +86,171 @@ void AgentGrid::Build(std::span<const glm::vec2> positions, float cellSize) {
         const auto slot = static_cast<std::size_t>(_cellStart[cell]++);
         _items[slot] = static_cast<int>(i);
         _sorted[slot] = positions[i];
+        _rankOf[i] = static_cast<std::uint32_t>(slot);
     }
     for (std::size_t c = cells; c > 0; --c) {
         _cellStart[c] = _cellStart[c - 1];
     }
     _cellStart[0] = 0;
+
+    // The fine layout: the same origin and smaller cells, but no more than one for every two
+    // points, so a crowd spread thin reads a few rows of a few points rather than many empty ones.
+    const float maxFineCells = static_cast<float>(std::max<std::size_t>(count / 2, 64));
+    _fineCellSize =
+        Coarsened(std::max(requested / FINE_CELLS_PER_CELL, MIN_CELL_SIZE), extent, maxFineCells);
+    _fineInverseCellSize = 1.0f / _fineCellSize;
+    _fineColumns = static_cast<int>(extent.x * _fineInverseCellSize) + 1;
+    _fineRows = static_cast<int>(extent.y * _fineInverseCellSize) + 1;
+    _fineMargin =
+        _fineCellSize * (FINE_MARGIN + FINE_MARGIN_PER_INDEX *
+                                           static_cast<float>(std::max(_fineColumns, _fineRows)));
+    const auto fineCells =
+        static_cast<std::size_t>(_fineColumns) * static_cast<std::size_t>(_fineRows);
+    _fineCellStart.assign(fineCells + 1, 0);
+    _fineCellOf.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const glm::vec2 offset = positions[i] - _origin;
+        const int cell =
+            FineIndex(offset.x, _fineColumns) + FineIndex(offset.y, _fineRows) * _fineColumns;
+        _fineCellOf[i] = cell;
+        ++_fineCellStart[static_cast<std::size_t>(cell) + 1];
+    }
+    for (std::size_t c = 0; c < fineCells; ++c) {
+        _fineCellStart[c + 1] += _fineCellStart[c];
+    }
+    _finePoints.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto cell = static_cast<std::size_t>(_fineCellOf[i]);
+        const auto slot = static_cast<std::size_t>(_fineCellStart[cell]++);
+        _finePoints[slot] = {positions[i], _rankOf[i]};
+    }
+    for (std::size_t c = fineCells; c > 0; --c) {
+        _fineCellStart[c] = _fineCellStart[c - 1];
+    }
+    _fineCellStart[0] = 0;
+}
+
+void AgentGrid::Keep(std::uint64_t key) const {
+    // The key is below the last one kept (or an empty slot's), which it displaces. Each slot
+    // takes the key before it, the new key or its own, whichever belongs there: the same steps
+    // wherever the key goes, so nothing hangs on a guessed branch.
+    std::uint64_t* keys = _keys.data();
+    for (std::size_t i = _keys.size() - 1; i > 0; --i) {
+        const std::uint64_t before = keys[i - 1];
+        const std::uint64_t own = keys[i] > key ? key : keys[i];
+        keys[i] = before > key ? before : own;
+    }
+    keys[0] = keys[0] > key ? key : keys[0];
+}
+
+void AgentGrid::FindNearest(const glm::vec2& centre, float range, std::size_t count, int self,
+                            std::vector<std::pair<float, int>>& nearest) const {
+    nearest.clear();
+    const float rangeSquared = range * range;
+    // No squared distance lies below zero (or NaN), and none from a centre that is not finite is
+    // a number below anything.
+    if (count == 0 || _columns == 0 || !(rangeSquared > 0.0f) || !std::isfinite(centre.x) ||
+        !std::isfinite(centre.y)) {
+        return;
+    }
+    // The cells ForEachNear visits. Every point nearer than the range lies in them: rounding
+    // keeps the order of values, so a point less than the range away along an axis never falls
+    // outside the rounded ends of the square. A negative range turns the square inside out, and
+    // the scan reads nothing unless both ends fall in one cell, which then holds the square.
+    const int x0 = CellIndex(centre.x - range - _origin.x, _columns);
+    const int x1 = CellIndex(centre.x + range - _origin.x, _columns);
+    const int z0 = CellIndex(centre.y - range - _origin.y, _rows);
+    const int z1 = CellIndex(centre.y + range - _origin.y, _rows);
+    if (x0 > x1 || z0 > z1) {
+        return;
+    }
+    const std::uint32_t selfRank = self >= 0 && static_cast<std::size_t>(self) < _rankOf.size()
+                                       ? _rankOf[static_cast<std::size_t>(self)]
+                                       : std::numeric_limits<std::uint32_t>::max();
+
+    // Empty slots hold a key above every other; a point must come before the last slot's key
+    // and lie nearer than the range.
+    _keys.assign(std::min(count, _items.size()), EMPTY_KEY);
+    const std::uint64_t rangeKey = KeyOf(rangeSquared, 0);
+    std::uint64_t bound = rangeKey;
+    const auto boundDistance = [&bound] {
+        return std::bit_cast<float>(static_cast<std::uint32_t>(bound >> 32));
+    };
+    const glm::vec2 offset = centre - _origin;
+    const int cx = FineIndex(offset.x, _fineColumns);
+    const int cz = FineIndex(offset.y, _fineRows);
+    // Reads the points of fine cells first..last of row z, which lie side by side.
+    const auto scanCells = [&](int z, int first, int last) {
+        const auto rowStart = static_cast<std::size_t>(z) * static_cast<std::size_t>(_fineColumns);
+        const int end = _fineCellStart[rowStart + static_cast<std::size_t>(last) + 1];
+        for (int k = _fineCellStart[rowStart + static_cast<std::size_t>(first)]; k < end; ++k) {
+            const FinePoint& point = _finePoints[static_cast<std::size_t>(k)];
+            const glm::vec2 toPoint = point.position - centre;
+            const std::uint64_t key = KeyOf(glm::dot(toPoint, toPoint), point.rank);
+            if (key >= bound || point.rank == selfRank) {
+                continue;
+            }
+            Keep(key);
+            bound = std::min(_keys.back(), rangeKey);
+        }
+    };
+    // The block of cells around the centre's first, so that the list fills with near points and
+    // the bound shrinks before the rest is read.
+    const int blockLeft = std::max(cx - 1, 0);
+    const int blockRight = std::min(cx + 1, _fineColumns - 1);
+    const int blockLow = std::max(cz - 1, 0);
+    const int blockHigh = std::min(cz + 1, _fineRows - 1);
+    for (int z = blockLow; z <= blockHigh; ++z) {
+        scanCells(z, blockLeft, blockRight);
+    }
+    // Then rows outward from the centre's, each over the cells it has within the bound (less
+    // the block); a side stops at its first row wholly beyond the bound.
+    const auto scanRow = [&](int z) {
+        const float gapZ = FineGap(offset.y, z, _fineRows);
+        const float left = boundDistance() - gapZ * gapZ;
+        if (!(left >= 0.0f)) {
+            return false;
+        }
+        const float across = std::sqrt(left);
+        int first = FineIndex(offset.x - across, _fineColumns);
+        int last = FineIndex(offset.x + across, _fineColumns);
+        const auto within = [&](int x) {
+            const float gapX = FineGap(offset.x, x, _fineColumns);
+            return gapX * gapX + gapZ * gapZ <= boundDistance();
+        };
+        while (first > 0 && within(first - 1)) {
+            --first;
+        }
+        while (last < _fineColumns - 1 && within(last + 1)) {
+            ++last;
+        }
+        if (z < blockLow || z > blockHigh) {
+            scanCells(z, first, last);
+            return true;
+        }
+        if (first < blockLeft) {
+            scanCells(z, first, std::min(last, blockLeft - 1));
+        }
+        if (last > blockRight) {
+            scanCells(z, std::max(first, blockRight + 1), last);
+        }
+        return true;
+    };
+    scanRow(cz);
+    bool below = true;
+    bool above = true;
+    for (int step = 1; below || above; ++step) {
+        below = below && cz - step >= 0 && scanRow(cz - step);
+        above = above && cz + step < _fineRows && scanRow(cz + step);
+    }
+    for (const std::uint64_t key : _keys) {
+        if (key == EMPTY_KEY) {
+            break;
+        }
+        const auto rank = static_cast<std::size_t>(key & 0xffffffffu);
+        nearest.emplace_back(std::bit_cast<float>(static_cast<std::uint32_t>(key >> 32)),
+                             _items[rank]);
+    }
 }
 
 }  // namespace Pathfinding

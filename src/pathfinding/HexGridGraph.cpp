@@ -64,6 +64,37 @@ glm::ivec2 HexGridGraph::Nearest(const glm::vec3& position, bool bounded) const 
                                     : 0;
     };
     const int c0 = floorIndex(position.x / _columnPitch);
+    const auto rowBelow = [&](int x) {
+        const float offset = (x & 1) != 0 ? 0.5f : 0.0f;
+        return floorIndex(position.z / _rowPitch - offset);
+    };
+    // Mostly the answer is in one of the two columns on either side of the point: when the
+    // nearest of their four centres is strictly nearer than the outer two columns can be, it is
+    // the one the full search below picks (the outer candidates come first but cannot win),
+    // found with half the work. Only where no border cuts the eight candidates down.
+    const int rowAtC0 = rowBelow(c0);
+    const int rowAtC1 = rowBelow(c0 + 1);
+    const bool uncut =
+        !bounded || (c0 >= 1 && c0 + 2 <= _width - 1 && rowAtC0 >= 0 && rowAtC1 >= 0 &&
+                     rowAtC0 + 1 <= _height - 1 && rowAtC1 + 1 <= _height - 1);
+    if (uncut) {
+        glm::ivec2 best(c0, rowAtC0);
+        float bestDistance = DistanceSquared(c0, rowAtC0, position.x, position.z);
+        const glm::ivec2 others[] = {{c0, rowAtC0 + 1}, {c0 + 1, rowAtC1}, {c0 + 1, rowAtC1 + 1}};
+        for (const glm::ivec2& cell : others) {
+            const float distance = DistanceSquared(cell.x, cell.y, position.x, position.z);
+            if (distance < bestDistance) {
+                best = cell;
+                bestDistance = distance;
+            }
+        }
+        // An outer candidate is at least its column's distance along x away.
+        const float leftGap = CellCentre(c0 - 1, 0).x - position.x;
+        const float rightGap = CellCentre(c0 + 2, 0).x - position.x;
+        if (bestDistance < leftGap * leftGap && bestDistance < rightGap * rightGap) {
+            return best;
+        }
+    }
     int first = c0 - 1;
     int last = c0 + 2;
     if (bounded) {
@@ -79,8 +110,7 @@ glm::ivec2 HexGridGraph::Nearest(const glm::vec3& position, bool bounded) const 
     glm::ivec2 best(0);
     float bestDistance = -1.0f;
     for (int x = first; x <= last; ++x) {
-        const float offset = (x & 1) != 0 ? 0.5f : 0.0f;
-        const int r0 = floorIndex(position.z / _rowPitch - offset);
+        const int r0 = rowBelow(x);
         int rowFirst = r0;
         int rowLast = r0 + 1;
         if (bounded) {
@@ -189,7 +219,12 @@ bool HexGridGraph::SetAllWalkable(bool walkable) {
 }
 
 glm::vec3 HexGridGraph::ClampToWalkable(const glm::vec3& from, const glm::vec3& to) const {
-    if (IsWalkablePosition(to)) {
+    return ClampToWalkable(from, to, NearestCell(to));
+}
+
+glm::vec3 HexGridGraph::ClampToWalkable(const glm::vec3& from, const glm::vec3& to,
+                                        const glm::ivec2& cellOfTo) const {
+    if (IsWalkableAt(cellOfTo.x, cellOfTo.y)) {
         return to;
     }
     const glm::ivec2 home = NearestCell(from);

@@ -91,6 +91,9 @@ public:
     // Returns `to` when it already is on walkable ground or when `from` is not (so a point
     // outside can walk back in), and `from` when no slide finds walkable ground.
     glm::vec3 ClampToWalkable(const glm::vec3& from, const glm::vec3& to) const;
+    // The same, given NearestCell(to).
+    glm::vec3 ClampToWalkable(const glm::vec3& from, const glm::vec3& to,
+                              const glm::ivec2& cellOfTo) const;
 
 private:
     friend class Pathfinder;

@@ -37,7 +37,8 @@ void LocalAvoidanceSimulator::Solve(std::span<PathFollower* const> followers,
     _core.SetSettings(_settings);
     _core.Clear();
     for (PathFollower* follower : followers) {
-        const glm::vec3 position = follower->GetTransform().Position();
+        // Planned this step, so the position and its cell are known.
+        const glm::vec3& position = follower->_stepPosition;
         OrcaAgent agent;
         agent.position = glm::vec2(position.x, position.z);
         agent.velocity = follower->_velocity;
@@ -49,7 +50,7 @@ void LocalAvoidanceSimulator::Solve(std::span<PathFollower* const> followers,
         if (!follower->constrainInsideGraph) {
             continue;
         }
-        const glm::ivec2 cell = graph.NearestCell(position);
+        const glm::ivec2 cell = follower->_positionCell.NearestCell(graph, position);
         if (!graph.IsWalkableAt(cell.x, cell.y)) {
             continue;  // outside: nothing to keep it in yet
         }

@@ -50,38 +50,10 @@ void OrcaSimulator::AddWall(const glm::vec2& point, const glm::vec2& outwardNorm
 }
 
 void OrcaSimulator::FindNeighbours(int agent) {
-    _neighbours.clear();
+    // The nearest first, earlier grid visits first among equals.
     const auto limit = static_cast<std::size_t>(std::max(_settings.maxNeighbours, 0));
-    if (limit == 0) {
-        return;
-    }
-    const glm::vec2 centre = _agents[static_cast<std::size_t>(agent)].position;
-    const float range = _settings.neighbourDistance;
-    float rangeSquared = range * range;
-    // Once the list is full only nearer agents can join it, so cells wholly farther away are
-    // passed over.
-    _grid.ForEachWithin(centre, range, rangeSquared, [&](int other, const glm::vec2& position) {
-        const glm::vec2 offset = position - centre;
-        const float distance = glm::dot(offset, offset);
-        if (other == agent) {
-            return;
-        }
-        if (!(distance < rangeSquared)) {
-            return;
-        }
-        // Insertion keeps the list sorted by distance, earlier finds first among equals.
-        _neighbours.emplace_back(distance, other);
-        for (std::size_t k = _neighbours.size() - 1; k > 0 && _neighbours[k - 1].first > distance;
-             --k) {
-            std::swap(_neighbours[k - 1], _neighbours[k]);
-        }
-        if (_neighbours.size() > limit) {
-            _neighbours.pop_back();
-        }
-        if (_neighbours.size() == limit) {
-            rangeSquared = _neighbours.back().first;
-        }
-    });
+    _grid.FindNearest(_agents[static_cast<std::size_t>(agent)].position,
+                      _settings.neighbourDistance, limit, agent, _neighbours);
 }
 
 void OrcaSimulator::BuildLines(int agent, float dt) {

@@ -11,6 +11,7 @@
 #include "pathfinding/DestinationSetter.h"
 #include "pathfinding/GridSearch.h"
 #include "pathfinding/HexGridGraph.h"
+#include "pathfinding/ParentFrames.h"
 #include "pathfinding/Pathfinder.h"
 
 namespace Pathfinding {
@@ -164,16 +165,18 @@ void PathFollower::Replan(const HexGridGraph& graph, GridSearch& search, const g
     }
 }
 
-void PathFollower::Plan(const HexGridGraph& graph, GridSearch& search, float dt) {
+void PathFollower::Plan(const HexGridGraph& graph, GridSearch& search, ParentFrames& frames,
+                        float dt) {
     _hasAvoidedVelocity = false;
     if (dt > 0.0f) {
         _sinceReplan += dt;
     }
-    const glm::vec3 position = GetTransform().Position();
+    const glm::vec3 position = frames.Position(GetTransform());
+    _stepPosition = position;
     DestinationSetter* setter = FindDestinationSetter();
     Engine::SceneObject* target = setter != nullptr ? setter->Target() : nullptr;
     const std::optional<glm::vec3> destination =
-        target != nullptr ? std::optional<glm::vec3>(target->GetTransform().Position())
+        target != nullptr ? std::optional<glm::vec3>(frames.Position(target->GetTransform()))
                           : _destination;
     if (!destination || graph.NodeCount() == 0) {
         ClearRoute();
@@ -186,7 +189,7 @@ void PathFollower::Plan(const HexGridGraph& graph, GridSearch& search, float dt)
         return;
     }
 
-    const int current = graph.NearestNode(position);
+    const int current = _positionCell.NearestNode(graph, position);
     bool offRoute = false;
     if (!_route.empty() && graph.IsWalkable(current)) {
         // Between the node it leaves and the node of its waypoint, or else pushed aside.
@@ -198,7 +201,7 @@ void PathFollower::Plan(const HexGridGraph& graph, GridSearch& search, float dt)
         _plannedForTarget != (target != nullptr) || (target != nullptr && _plannedTarget != target);
     bool replan = _replanRequested || _route.empty() || offRoute || targetChanged ||
                   graph.Version() != _plannedVersion ||
-                  graph.NearestNode(*destination) != _plannedGoalNode;
+                  _destinationCell.NearestNode(graph, *destination) != _plannedGoalNode;
     if (!replan && repathRate > 0.0f && _sinceReplan >= repathRate) {
         // Every tail of a route to the destination is the route its first node plans on the
         // same graph (GridSearch::FindRoute), so from a node of the route nothing would change.
@@ -272,7 +275,7 @@ glm::vec2 PathFollower::WantedVelocity(const glm::vec2& position, float dt) {
     return offset * (speed / distance);
 }
 
-void PathFollower::Move(const HexGridGraph& graph, float dt) {
+void PathFollower::Move(const HexGridGraph& graph, ParentFrames& frames, float dt) {
     const bool avoided = _hasAvoidedVelocity;
     _hasAvoidedVelocity = false;
     if (dt <= 0.0f) {
@@ -289,31 +292,32 @@ void PathFollower::Move(const HexGridGraph& graph, float dt) {
         velocity *= limit / speed;
     }
     Engine::Transform& transform = GetTransform();
-    const glm::vec3 from = transform.Position();
+    const glm::vec3 from = frames.Position(transform);
     glm::vec3 to = from + glm::vec3(velocity.x, 0.0f, velocity.y) * dt;
     if (constrainInsideGraph) {
-        to = graph.ClampToWalkable(from, to);
+        // The cell of where it ends up is the one the next step starts from.
+        to = graph.ClampToWalkable(from, to, _positionCell.NearestCell(graph, to));
     }
     if (to != from) {
-        transform.SetPosition(to);
+        frames.SetPosition(transform, to);
     }
     _velocity = (Flat(to) - Flat(from)) / dt;
     if (updateRotation && glm::dot(velocity, velocity) > 1.0e-8f) {
-        TurnToward(velocity, dt);
+        TurnToward(velocity, frames, dt);
     }
 }
 
-void PathFollower::TurnToward(const glm::vec2& direction, float dt) {
+void PathFollower::TurnToward(const glm::vec2& direction, ParentFrames& frames, float dt) {
     Engine::Transform& transform = GetTransform();
     const glm::quat goal = Engine::Math::LookRotation(glm::vec3(direction.x, 0.0f, direction.y));
-    const glm::quat current = transform.Rotation();
+    const glm::quat current = frames.Rotation(transform);
     const float cosHalf = std::min(std::fabs(glm::dot(current, goal)), 1.0f);
     const float angle = 2.0f * Engine::Math::Acos(cosHalf) * Engine::Math::RAD_TO_DEG;
     const float step = rotationSpeed * dt;
     if (rotationSpeed <= 0.0f || angle <= step) {
-        transform.SetRotation(goal);
+        frames.SetRotation(transform, goal);
     } else {
-        transform.SetRotation(Engine::Math::Slerp(current, goal, step / angle));
+        frames.SetRotation(transform, Engine::Math::Slerp(current, goal, step / angle));
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "engine/Component.h"
 #include "engine/Handle.h"
+#include "pathfinding/NearestCellMemo.h"
 
 namespace Engine {
 class SceneObject;
@@ -19,6 +20,7 @@ class DestinationSetter;
 class GridSearch;
 class HexGridGraph;
 class LocalAvoidanceSimulator;
+class ParentFrames;
 class Pathfinder;
 
 // Walks its object over the walkable nodes of the active Pathfinder's graph toward a destination:
@@ -82,8 +84,8 @@ private:
     void JoinPathfinder();
     // The Pathfinder's steps, in this order every frame for every follower.
     void Rest();  // inactive or disabled this frame
-    void Plan(const HexGridGraph& graph, GridSearch& search, float dt);
-    void Move(const HexGridGraph& graph, float dt);
+    void Plan(const HexGridGraph& graph, GridSearch& search, ParentFrames& frames, float dt);
+    void Move(const HexGridGraph& graph, ParentFrames& frames, float dt);
 
     DestinationSetter* FindDestinationSetter();
     void Replan(const HexGridGraph& graph, GridSearch& search, const glm::vec3& position,
@@ -91,7 +93,7 @@ private:
     void ResetRoute();
     void ClearRoute();  // and plan afresh at the next step
     glm::vec2 WantedVelocity(const glm::vec2& position, float dt);
-    void TurnToward(const glm::vec2& direction, float dt);
+    void TurnToward(const glm::vec2& direction, ParentFrames& frames, float dt);
 
     Pathfinder* _pathfinder = nullptr;
     Engine::Handle<DestinationSetter> _destinationSetter;
@@ -109,6 +111,13 @@ private:
     bool _destinationReachable = false;
     bool _replanRequested = true;
     float _sinceReplan = 0.0f;
+
+    // Where Plan found the object this step (nothing moves before the avoidance reads it), and
+    // the lattice cells of that point and of the destination.
+    glm::vec3 _stepPosition{0.0f};
+    bool _stepping = false;  // planned this step and moves in it
+    NearestCellMemo _positionCell;
+    NearestCellMemo _destinationCell;
 
     glm::vec2 _velocity{0.0f};
     glm::vec2 _preferred{0.0f};

@@ -238,8 +238,18 @@ void Pathfinder::MoveFollowers(float dt) {
             follower->Rest();
         }
     }
+    // Only the stepping followers move their objects in the step (and with them whatever lies
+    // under those).
     for (PathFollower* follower : _stepping) {
-        follower->Plan(_graph, _routeSearch, dt);
+        follower->_stepping = true;
+    }
+    _frames.Begin([](const Engine::SceneObject& object) {
+        const std::vector<PathFollower*> followers = object.GetComponents<PathFollower>();
+        return std::any_of(followers.begin(), followers.end(),
+                           [](const PathFollower* follower) { return follower->_stepping; });
+    });
+    for (PathFollower* follower : _stepping) {
+        follower->Plan(_graph, _routeSearch, _frames, dt);
     }
     LocalAvoidanceSimulator* simulator = LocalAvoidanceSimulator::Active();
     if (simulator != nullptr && simulator->IsActiveAndEnabled() && dt > 0.0f) {
@@ -252,7 +262,10 @@ void Pathfinder::MoveFollowers(float dt) {
         simulator->Solve(_avoiding, _graph, dt);
     }
     for (PathFollower* follower : _stepping) {
-        follower->Move(_graph, dt);
+        follower->Move(_graph, _frames, dt);
+    }
+    for (PathFollower* follower : _stepping) {
+        follower->_stepping = false;
     }
     _movingFollowers = false;
 }

@@ -12,6 +12,7 @@
 #include "engine/Component.h"
 #include "pathfinding/GridSearch.h"
 #include "pathfinding/HexGridGraph.h"
+#include "pathfinding/ParentFrames.h"
 #include "pathfinding/PathSearch.h"
 #include "pathfinding/WorkItem.h"
 
@@ -115,6 +116,7 @@ private:
     std::vector<PathFollower*> _followers;  // null where one left during a pass
     std::vector<PathFollower*> _stepping;
     std::vector<PathFollower*> _avoiding;
+    ParentFrames _frames;  // of the step the followers take
     int _maxSearchesPerFrame = 0;
     bool _runningWorkItems = false;
     bool _runningSearches = false;

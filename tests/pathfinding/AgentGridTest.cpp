@@ -1,4 +1,5 @@
 #include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -10,17 +11,22 @@ using Pathfinding::AgentGrid;
 
 namespace {
 
+using Neighbours = std::vector<std::pair<float, int>>;
+
 // The k nearest points within `range` of `centre`, nearest first and earlier visits first among
-// equals, the bound shrinking to the k-th distance once k are found: the way the avoidance picks
-// its neighbours. `pruned` gathers them through ForEachWithin, else through ForEachNear.
-std::vector<std::pair<float, int>> Nearest(const AgentGrid& grid, const glm::vec2& centre,
-                                           float range, std::size_t k, bool pruned) {
-    std::vector<std::pair<float, int>> found;
+// equals, the bound shrinking to the k-th distance once k are found, every cell near the centre
+// read in full: the way the avoidance used to pick its neighbours, which FindNearest must match.
+Neighbours ScanNearest(const AgentGrid& grid, const glm::vec2& centre, float range, std::size_t k,
+                       int self) {
+    Neighbours found;
+    if (k == 0) {
+        return found;
+    }
     float bound = range * range;
-    const auto visit = [&](int index, const glm::vec2& position) {
+    grid.ForEachNear(centre, range, [&](int index, const glm::vec2& position) {
         const glm::vec2 offset = position - centre;
         const float distance = glm::dot(offset, offset);
-        if (!(distance < bound)) {
+        if (index == self || !(distance < bound)) {
             return;
         }
         found.emplace_back(distance, index);
@@ -33,28 +39,12 @@ std::vector<std::pair<float, int>> Nearest(const AgentGrid& grid, const glm::vec
         if (found.size() == k) {
             bound = found.back().first;
         }
-    };
-    if (pruned) {
-        grid.ForEachWithin(centre, range, bound, visit);
-    } else {
-        grid.ForEachNear(centre, range, visit);
-    }
+    });
     return found;
 }
 
-}  // namespace
-
-TEST(AgentGridTest, PassingOverFarCellsPicksTheSameNeighboursInTheSameOrder) {
-    struct Case {
-        const char* name;
-        float cellSize;
-        float range;
-        std::size_t k;
-    };
-    const std::vector<Case> cases = {{"dense crowd", 2.0f, 2.0f, 10},
-                                     {"few neighbours", 1.0f, 1.5f, 3},
-                                     {"coarse cells", 0.5f, 3.0f, 25}};
-    // Points on a lattice of the cell size (on cell borders, where rounding decides the cell),
+std::vector<glm::vec2> MixedPoints() {
+    // Points on a lattice of half a unit (on cell borders, where rounding decides the cell),
     // rings of equal distances, and a scatter; with several at the very same spot.
     std::vector<glm::vec2> points;
     for (int i = 0; i < 12; ++i) {
@@ -77,17 +67,101 @@ TEST(AgentGridTest, PassingOverFarCellsPicksTheSameNeighboursInTheSameOrder) {
     }
     points.emplace_back(1.0f, 1.0f);
     points.emplace_back(1.0f, 1.0f);
+    return points;
+}
+
+// Five to a hex cell as the enemies spawn, mirrored about each centre (equal distances all over),
+// in a block far from the origin, with two far stragglers that coarsen the cells.
+std::vector<glm::vec2> CrowdPoints() {
+    std::vector<glm::vec2> points;
+    const glm::vec2 spots[] = {
+        {0.0f, 0.0f}, {0.2f, 0.1f}, {-0.2f, 0.1f}, {0.2f, -0.1f}, {-0.2f, -0.1f}};
+    for (int x = 0; x < 30; ++x) {
+        for (int y = 0; y < 8; ++y) {
+            const glm::vec2 centre(static_cast<float>(x) * 0.866f,
+                                   (static_cast<float>(y) + ((x & 1) != 0 ? 0.5f : 0.0f)) + 31.0f);
+            for (const glm::vec2& spot : spots) {
+                points.push_back(centre + spot);
+            }
+        }
+    }
+    points.emplace_back(-40.0f, -3.0f);
+    points.emplace_back(90.0f, 120.0f);
+    return points;
+}
+
+}  // namespace
+
+TEST(AgentGridTest, FindNearestKeepsTheFullScansNeighboursInItsOrder) {
+    struct Case {
+        const char* name;
+        std::vector<glm::vec2> points;
+        float cellSize;
+        float range;
+        std::size_t k;
+    };
+    const float infinity = std::numeric_limits<float>::infinity();
+    std::vector<glm::vec2> unusual = MixedPoints();
+    unusual.emplace_back(std::numeric_limits<float>::quiet_NaN(), 1.0f);
+    unusual.emplace_back(infinity, 2.0f);
+    unusual.emplace_back(2.0f, 2.0f);  // the same spot as a lattice point
+    const std::vector<Case> cases = {
+        {"dense crowd", MixedPoints(), 2.0f, 2.0f, 10},
+        {"few neighbours", MixedPoints(), 1.0f, 1.5f, 3},
+        {"range beyond the cells", MixedPoints(), 0.5f, 3.0f, 25},
+        {"range within a cell", MixedPoints(), 2.0f, 0.3f, 4},
+        {"one neighbour", MixedPoints(), 2.0f, 2.0f, 1},
+        {"more wanted than there are", MixedPoints(), 2.0f, 1.0f, 1000},
+        {"unlimited range", MixedPoints(), 2.0f, infinity, 7},
+        // A negative range: the scan reads only the cell under the centre, within its square.
+        {"negative range", MixedPoints(), 2.0f, -0.4f, 5},
+        {"non-finite points", unusual, 2.0f, 2.0f, 10},
+        {"spawned crowd", CrowdPoints(), 2.0f, 2.0f, 10},
+        {"spawned crowd, short range", CrowdPoints(), 2.0f, 0.45f, 4},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AgentGrid grid;
-        grid.Build(points, c.cellSize);
-        int compared = 0;
-        for (const glm::vec2& centre : points) {
-            const auto expected = Nearest(grid, centre, c.range, c.k, false);
-            ASSERT_EQ(Nearest(grid, centre, c.range, c.k, true), expected)
-                << "centre " << centre.x << ", " << centre.y;
-            compared += expected.size() == c.k ? 1 : 0;
+        grid.Build(c.points, c.cellSize);
+        int filled = 0;
+        Neighbours found;
+        for (std::size_t i = 0; i < c.points.size(); ++i) {
+            const glm::vec2& centre = c.points[i];
+            const auto self = static_cast<int>(i);
+            const Neighbours expected = ScanNearest(grid, centre, c.range, c.k, self);
+            grid.FindNearest(centre, c.range, c.k, self, found);
+            ASSERT_EQ(found, expected) << "point " << i << " at " << centre.x << ", " << centre.y;
+            filled += expected.size() == c.k ? 1 : 0;
         }
-        EXPECT_GT(compared, 100);  // most queries filled their list, so the bound shrank
+        // Centres that are no point of the grid (nothing left out), some outside it.
+        for (int step = -5; step < 60; ++step) {
+            const glm::vec2 centre(static_cast<float>(step) * 0.37f - 1.0f,
+                                   static_cast<float>(step % 9) * 4.1f - 2.0f);
+            grid.FindNearest(centre, c.range, c.k, -1, found);
+            ASSERT_EQ(found, ScanNearest(grid, centre, c.range, c.k, -1))
+                << "centre " << centre.x << ", " << centre.y;
+        }
+        if (c.k <= 25 && c.range > 0.0f) {
+            EXPECT_GT(filled, 100);  // most queries filled their list, so the bound shrank
+        }
     }
+}
+
+TEST(AgentGridTest, FindNearestOfNothingIsEmpty) {
+    AgentGrid grid;
+    Neighbours found{{1.0f, 2}};
+    grid.Build({}, 2.0f);
+    grid.FindNearest({0.0f, 0.0f}, 2.0f, 10, -1, found);
+    EXPECT_TRUE(found.empty());
+
+    const std::vector<glm::vec2> points = {{0.0f, 0.0f}, {0.5f, 0.0f}};
+    grid.Build(points, 2.0f);
+    grid.FindNearest({0.0f, 0.0f}, 2.0f, 0, -1, found);
+    EXPECT_TRUE(found.empty());
+    grid.FindNearest({0.0f, 0.0f}, 0.0f, 10, -1, found);
+    EXPECT_TRUE(found.empty());
+    grid.FindNearest({std::numeric_limits<float>::quiet_NaN(), 0.0f}, 2.0f, 10, -1, found);
+    EXPECT_TRUE(found.empty());
+    grid.FindNearest({0.0f, 0.0f}, 2.0f, 10, 0, found);
+    EXPECT_EQ(found, (Neighbours{{0.25f, 1}}));
 }

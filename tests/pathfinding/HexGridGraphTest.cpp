@@ -122,6 +122,63 @@ TEST(HexGridGraphTest, NearestNodeAgreesWithBruteForceOnAndOffTheGrid) {
     EXPECT_NE(HexGridGraph(3, 3).NearestNode(glm::vec3(NAN, 0.0f, 1.0e30f)), HexGridGraph::NO_NODE);
 }
 
+// The node (or, unbounded, the lattice cell) with the smallest distance, ties to the lower column
+// and then the lower row, over every candidate: what the closed form must pick.
+glm::ivec2 BruteNearestCell(const HexGridGraph& graph, const glm::vec3& p, bool bounded) {
+    const int pad = bounded ? 0 : 16;  // wider than any point below lies off the grid
+    glm::ivec2 best(0);
+    float bestDistance = INFINITY;
+    bool found = false;
+    for (int x = -pad; x < graph.Width() + pad; ++x) {
+        for (int y = -pad; y < graph.Height() + pad; ++y) {
+            const float distance = DistanceSquared(graph.CellCentre(x, y), p);
+            if (!found || distance < bestDistance) {
+                best = glm::ivec2(x, y);
+                bestDistance = distance;
+                found = true;
+            }
+        }
+    }
+    return best;
+}
+
+TEST(HexGridGraphTest, NearestCellBreaksTiesTowardTheLowerColumnThenRow) {
+    // Midpoints between neighbouring centres and the corners where three cells meet are equally
+    // near two or three centres (exactly so wherever the arithmetic allows); points on random
+    // spots, on lines of the lattice, and off the grid fill in.
+    std::mt19937 random(5);
+    for (const glm::vec2& pitch :
+         {glm::vec2(0.866f, 1.0f), glm::vec2(0.3f, 2.0f), glm::vec2(2.0f, 0.25f)}) {
+        SCOPED_TRACE(pitch.x);
+        const HexGridGraph graph(9, 7, pitch.x, pitch.y);
+        std::vector<glm::vec3> points;
+        for (int x = -2; x < 11; ++x) {
+            for (int y = -2; y < 9; ++y) {
+                const glm::vec3 centre = graph.CellCentre(x, y);
+                for (const glm::ivec2& next : HexGridGraph::NeighbourCells(x, y)) {
+                    points.push_back(0.5f * (centre + graph.CellCentre(next.x, next.y)));
+                }
+                const auto around = HexGridGraph::NeighbourCells(x, y);
+                points.push_back((centre + graph.CellCentre(around[4].x, around[4].y) +
+                                  graph.CellCentre(around[5].x, around[5].y)) /
+                                 3.0f);
+                points.push_back(centre + glm::vec3(0.5f * pitch.x, 0.0f, 0.0f));
+                points.push_back(centre);
+            }
+        }
+        std::uniform_real_distribution<float> xs(-3.0f, 9 * pitch.x + 3.0f);
+        std::uniform_real_distribution<float> zs(-3.0f, 7 * pitch.y + 3.0f);
+        for (int i = 0; i < 2000; ++i) {
+            points.emplace_back(xs(random), 0.0f, zs(random));
+        }
+        for (const glm::vec3& p : points) {
+            const glm::ivec2 node = BruteNearestCell(graph, p, true);
+            ASSERT_EQ(graph.NearestNode(p), graph.NodeAt(node.x, node.y)) << p.x << "," << p.z;
+            ASSERT_EQ(graph.NearestCell(p), BruteNearestCell(graph, p, false)) << p.x << "," << p.z;
+        }
+    }
+}
+
 // With a runtime, so the log can be captured.
 class HexGridGraphLogTest : public Testing::PathfindingTest {};
 

@@ -192,3 +192,33 @@ TEST_F(PathFollowerTest, TurnsToFaceItsMotionOnlyWhenAsked) {
         Rt().Destroy(&walker.Object());
     }
 }
+
+TEST_F(PathFollowerTest, AFollowerCarriedByAnotherTurnsInTheWorldAsItsCarrierMoves) {
+    // The carrier turns toward its route over its first frames and carries the rider, which
+    // faces its own way of walking at once: the rider's turn must be set against the carrier as
+    // the carrier stands after its own move in the same step.
+    MakeBoard({"#########", "#########", "#########", "#########", "#########"});
+    PathFollower& carrier = MakeWalker(Centre(0, 2), MakeTarget(Centre(8, 4)));
+    Engine::SceneObject* rider = Make("Rider", &carrier.Object());
+    rider->GetTransform().SetLocalPosition({0.3f, 0.0f, 0.2f});
+    auto* follower = rider->AddComponent<PathFollower>();
+    follower->maxSpeed = 1.0f;
+    follower->rotationSpeed = 0.0f;
+    follower->useLocalAvoidance = false;
+    follower->constrainInsideGraph = false;
+    follower->SetDestination(Centre(4, 0));
+    int turned = 0;
+    for (int frame = 0; frame < 20; ++frame) {
+        const glm::quat carrierBefore = carrier.GetTransform().Rotation();
+        Step(1, DT);
+        const glm::vec3 wanted = follower->DesiredVelocity();
+        if (glm::length(wanted) < 0.1f) {
+            continue;
+        }
+        const glm::quat facing = Engine::Math::LookRotation(wanted);
+        EXPECT_GT(std::abs(glm::dot(rider->GetTransform().Rotation(), facing)), 0.99999f)
+            << "frame " << frame;
+        turned += std::abs(glm::dot(carrier.GetTransform().Rotation(), carrierBefore)) < 0.9999f;
+    }
+    EXPECT_GT(turned, 5);  // the carrier did turn under it
+}

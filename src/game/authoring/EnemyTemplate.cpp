@@ -1,6 +1,9 @@
 #include "game/authoring/EnemyTemplate.h"
 
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 
 #include <glm/glm.hpp>
@@ -76,13 +79,58 @@ struct Pose {
     float lean = 0.0f;
 };
 
-void ApplyPose(Engine::SceneObject& model, const Pose& pose) {
+// A turn about one axis, built as Engine::Math::Euler builds each of its three, kept for the last
+// angle asked (by its bits, so that -0 and +0 stay apart): most angles of a pose hold still from
+// frame to frame, and each one saved is a sine and a cosine.
+class AxisTurn {
+public:
+    explicit AxisTurn(const glm::vec3& axis) : _axis(axis) {}
+
+    const glm::quat& At(float degrees) {
+        const auto bits = std::bit_cast<std::uint32_t>(degrees);
+        if (!_known || bits != _bits) {
+            const float radians = degrees * Engine::Math::DEG_TO_RAD;
+            const float half = radians * 0.5f;
+            const float s = Engine::Math::Sin(half);
+            _turn = glm::quat(Engine::Math::Cos(half), _axis.x * s, _axis.y * s, _axis.z * s);
+            _bits = bits;
+            _known = true;
+        }
+        return _turn;
+    }
+
+private:
+    glm::vec3 _axis;
+    bool _known = false;
+    std::uint32_t _bits = 0;
+    glm::quat _turn{1.0f, 0.0f, 0.0f, 0.0f};
+};
+
+// The turns of one animated model, in the order of Engine::Math::Euler(x, 0, z): about y, then x,
+// then z. Each limb keeps its own, so a steady angle stays cached.
+struct PoseTurns {
+    AxisTurn y{glm::vec3(0.0f, 1.0f, 0.0f)};
+    AxisTurn leanX{glm::vec3(1.0f, 0.0f, 0.0f)};
+    AxisTurn leanZ{glm::vec3(0.0f, 0.0f, 1.0f)};
+    std::array<AxisTurn, 4> limbX{AxisTurn({1.0f, 0.0f, 0.0f}), AxisTurn({1.0f, 0.0f, 0.0f}),
+                                  AxisTurn({1.0f, 0.0f, 0.0f}), AxisTurn({1.0f, 0.0f, 0.0f})};
+    std::array<AxisTurn, 4> limbZ{AxisTurn({0.0f, 0.0f, 1.0f}), AxisTurn({0.0f, 0.0f, 1.0f}),
+                                  AxisTurn({0.0f, 0.0f, 1.0f}), AxisTurn({0.0f, 0.0f, 1.0f})};
+
+    // Engine::Math::Euler({x, 0, z}), bit for bit.
+    glm::quat Euler(AxisTurn& aboutX, float x, AxisTurn& aboutZ, float z) {
+        return y.At(0.0f) * aboutX.At(x) * aboutZ.At(z);
+    }
+};
+
+void ApplyPose(Engine::SceneObject& model, const Pose& pose, PoseTurns& turns) {
     model.GetTransform().SetLocalPosition({0.0f, MODEL_BASE_Y + pose.lift, 0.0f});
-    model.GetTransform().SetLocalRotation(Engine::Math::Euler(pose.lean, 0.0f, 0.0f));
+    model.GetTransform().SetLocalRotation(turns.Euler(turns.leanX, pose.lean, turns.leanZ, 0.0f));
     // Children in the order the template adds them: body, head, arms, legs.
-    auto turn = [&model](std::size_t child, float swing, float raise) {
+    auto turn = [&model, &turns](std::size_t child, float swing, float raise) {
+        const std::size_t limb = child - 2;
         model.Child(child)->GetTransform().SetLocalRotation(
-            Engine::Math::Euler(swing, 0.0f, raise));
+            turns.Euler(turns.limbX[limb], swing, turns.limbZ[limb], raise));
     };
     turn(2, pose.armSwing, -pose.armRaise);
     turn(3, -pose.armSwing, pose.armRaise);
@@ -96,8 +144,10 @@ Engine::AnimationClip MakeClip(const char* name, float length, bool loop,
     clip.name = name;
     clip.length = length;
     clip.loop = loop;
-    clip.pose = [length, poseAt](Engine::SceneObject& model, float time) {
-        ApplyPose(model, poseAt(time / length));
+    // Each animator holds its own copy of the clip, and with it its own turns.
+    clip.pose = [length, poseAt, turns = PoseTurns()](Engine::SceneObject& model,
+                                                      float time) mutable {
+        ApplyPose(model, poseAt(time / length), turns);
     };
     return clip;
 }
