@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "engine/Runtime.h"
@@ -309,6 +310,32 @@ void BM_DetourCrowdStep1000Agents(benchmark::State& state) {
     RunCrowdSteps(state, crowd);
 }
 
+// Each iteration starts both crowds afresh and steps each `steps` times, ours first, timed back
+// to back: the seconds each took, summed over the iterations.
+template <class Ours, class Theirs>
+std::pair<double, double> TimeBackToBack(benchmark::State& state, Ours& ours, Theirs& theirs,
+                                         int steps) {
+    using Clock = std::chrono::steady_clock;
+    double oursSeconds = 0.0;
+    double theirsSeconds = 0.0;
+    for (auto _ : state) {
+        ours.Reset();
+        theirs.Reset();
+        const auto t0 = Clock::now();
+        for (int i = 0; i < steps; ++i) {
+            ours.Step();
+        }
+        const auto t1 = Clock::now();
+        for (int i = 0; i < steps; ++i) {
+            theirs.Step();
+        }
+        const auto t2 = Clock::now();
+        oursSeconds += std::chrono::duration<double>(t1 - t0).count();
+        theirsSeconds += std::chrono::duration<double>(t2 - t1).count();
+    }
+    return {oursSeconds, theirsSeconds};
+}
+
 // Both simulators over the same window, timed back to back in one run: ours over theirs.
 void BM_AvoidanceOursOverDetour(benchmark::State& state) {
     const CrowdStart start = MakeCrowdStart();
@@ -318,24 +345,7 @@ void BM_AvoidanceOursOverDetour(benchmark::State& state) {
         state.SkipWithError("could not build the Detour navigation mesh");
         return;
     }
-    using Clock = std::chrono::steady_clock;
-    double oursSeconds = 0.0;
-    double theirsSeconds = 0.0;
-    for (auto _ : state) {
-        ours.Reset();
-        theirs.Reset();
-        const auto t0 = Clock::now();
-        for (int i = 0; i < WINDOW; ++i) {
-            ours.Step();
-        }
-        const auto t1 = Clock::now();
-        for (int i = 0; i < WINDOW; ++i) {
-            theirs.Step();
-        }
-        const auto t2 = Clock::now();
-        oursSeconds += std::chrono::duration<double>(t1 - t0).count();
-        theirsSeconds += std::chrono::duration<double>(t2 - t1).count();
-    }
+    const auto [oursSeconds, theirsSeconds] = TimeBackToBack(state, ours, theirs, WINDOW);
     const double steps = static_cast<double>(state.iterations()) * WINDOW;
     state.counters["ours_us_per_step"] = 1.0e6 * oursSeconds / steps;
     state.counters["detour_us_per_step"] = 1.0e6 * theirsSeconds / steps;
@@ -502,24 +512,7 @@ void BM_CrowdWholeJob(benchmark::State& state) {
         state.SkipWithError("could not build the Detour navigation mesh");
         return;
     }
-    using Clock = std::chrono::steady_clock;
-    double oursSeconds = 0.0;
-    double theirsSeconds = 0.0;
-    for (auto _ : state) {
-        ours.Reset();
-        theirs.Reset();
-        const auto t0 = Clock::now();
-        for (int i = 0; i < WHOLE_JOB_STEPS; ++i) {
-            ours.Step();
-        }
-        const auto t1 = Clock::now();
-        for (int i = 0; i < WHOLE_JOB_STEPS; ++i) {
-            theirs.Step();
-        }
-        const auto t2 = Clock::now();
-        oursSeconds += std::chrono::duration<double>(t1 - t0).count();
-        theirsSeconds += std::chrono::duration<double>(t2 - t1).count();
-    }
+    const auto [oursSeconds, theirsSeconds] = TimeBackToBack(state, ours, theirs, WHOLE_JOB_STEPS);
     const double iterations = static_cast<double>(state.iterations());
     state.counters["ours_ms"] = 1.0e3 * oursSeconds / iterations;
     state.counters["detour_ms"] = 1.0e3 * theirsSeconds / iterations;
