@@ -524,7 +524,14 @@ void BM_CrowdWholeJob(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_MultiTargetSearch)->Arg(17)->Arg(32)->Arg(64)->Arg(128)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MultiTargetSearch)
+    ->Arg(17)
+    ->Arg(32)
+    ->Arg(64)
+    ->Arg(128)
+    ->Arg(192)
+    ->Arg(256)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OrcaStep1000Agents)->Unit(benchmark::kMicrosecond)->Iterations(3 * WINDOW);
 #ifdef GLASSFALL_HAVE_DETOUR
 BENCHMARK(BM_DetourCrowdStep1000Agents)->Unit(benchmark::kMicrosecond)->Iterations(3 * WINDOW);

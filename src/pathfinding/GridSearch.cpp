@@ -13,6 +13,10 @@ namespace Pathfinding {
 namespace {
 
 constexpr int UNREACHED = -1;
+// The rows of a block of columns that holds no node of the layer; widened by a row they stay
+// empty.
+constexpr int NO_LOWEST_ROW = std::numeric_limits<int>::max() / 2;
+constexpr int NO_HIGHEST_ROW = -NO_LOWEST_ROW;
 
 // One layer's expansion: the frontier's plane is read and the nodes first reached are added to
 // the next layer's plane. The three planes together hold every node reached so far. Columns carry
@@ -106,13 +110,24 @@ struct TwoWordColumns {
 
 // More than 128 rows: the words of a column in turn, from the lowest the layer can reach to the
 // highest, each taking the bits that cross over from the words below and above it. The words
-// beyond that range hold no nodes, so zeros stand in for them.
+// beyond that range hold no node of the layer, and what the plane holds there from older layers
+// reaches only nodes reached already, so zeros stand in for them. Returns the rows reached.
+struct ReachedRows {
+    int lowest = NO_LOWEST_ROW;
+    int highest = NO_HIGHEST_ROW;
+    ReachedRows& operator|=(const ReachedRows& other) {
+        lowest = std::min(lowest, other.lowest);
+        highest = std::max(highest, other.highest);
+        return *this;
+    }
+};
+
 struct ManyWordColumns {
-    using Reached = std::uint64_t;
-    static bool Any(std::uint64_t reached) { return reached != 0; }
+    using Reached = ReachedRows;
+    static bool Any(const ReachedRows& reached) { return reached.lowest <= reached.highest; }
 
     template <bool ODD>
-    [[gnu::always_inline]] static std::uint64_t Expand(const LayerStep& step, int x) {
+    [[gnu::always_inline]] static ReachedRows Expand(const LayerStep& step, int x) {
         const auto words = static_cast<std::size_t>(step.words);
         const std::size_t at = static_cast<std::size_t>(x + 1) * words;
         const std::uint64_t* here = step.frontier + at;
@@ -127,7 +142,7 @@ struct ManyWordColumns {
         std::uint64_t bothBelow = 0;
         std::uint64_t hereWord = here[w];
         std::uint64_t sideWord = left[w] | right[w];
-        std::uint64_t any = 0;
+        ReachedRows rows;
         for (;; ++w) {
             const bool top = w == last;
             const std::uint64_t hereAbove = top ? 0 : here[w + 1];
@@ -141,9 +156,13 @@ struct ManyWordColumns {
             const std::uint64_t reached =
                 (spread | sideWord) & open[w] & ~(hereWord | old | previous[w]);
             next[w] = old | reached;
-            any |= reached;
+            if (reached != 0) {
+                const int base = static_cast<int>(w) * 64;
+                rows.lowest = std::min(rows.lowest, base + std::countr_zero(reached));
+                rows.highest = base + 63 - std::countl_zero(reached);
+            }
             if (top) {
-                return any;
+                return rows;
             }
             hereBelow = hereWord;
             bothBelow = bothWord;
@@ -155,7 +174,7 @@ struct ManyWordColumns {
 
 // Even and odd columns alternate, so they go in pairs and neither needs a test of its parity.
 template <typename Columns>
-bool ExpandColumns(const LayerStep& layer) {
+typename Columns::Reached ExpandColumnsReaching(const LayerStep& layer) {
     // A copy of our own, which the stores into the planes cannot change, so its fields stay in
     // registers.
     const LayerStep step = layer;
@@ -172,7 +191,56 @@ bool ExpandColumns(const LayerStep& layer) {
     if (x <= step.lastColumn) {
         any |= Columns::template Expand<false>(step, x);
     }
-    return Columns::Any(any);
+    return any;
+}
+
+template <typename Columns>
+bool ExpandColumns(const LayerStep& layer) {
+    return Columns::Any(ExpandColumnsReaching<Columns>(layer));
+}
+
+// Past 128 rows a layer holds few rows of each column. The columns go in blocks of
+// TALL_BLOCK_COLUMNS, each block keeping the lowest and highest row the layer reached in it, and
+// a block expands only the words that the rows of the layer in it and in the blocks beside it,
+// widened by one row, can reach; a block with no such rows is skipped.
+constexpr int TALL_BLOCK_COLUMNS = 16;
+
+// `rows` and `nextRows` hold a block's lowest and highest rows (block b at 2 * (b + 1)); the next
+// layer's start empty. Returns whether the layer reached any node.
+bool ExpandTallColumns(const LayerStep& layer, const int* rows, int* nextRows, int height) {
+    const int firstBlock = layer.firstColumn / TALL_BLOCK_COLUMNS;
+    const int lastBlock = layer.lastColumn / TALL_BLOCK_COLUMNS;
+    bool any = false;
+    for (int b = firstBlock; b <= lastBlock; ++b) {
+        const int* around = rows + 2 * b;  // blocks b - 1, b and b + 1
+        const int low = std::max(std::min({around[0], around[2], around[4]}) - 1, 0);
+        const int high = std::min(std::max({around[1], around[3], around[5]}) + 1, height - 1);
+        if (low > high) {
+            continue;
+        }
+        LayerStep block = layer;
+        block.firstColumn = std::max(b * TALL_BLOCK_COLUMNS, layer.firstColumn);
+        block.lastColumn =
+            std::min(b * TALL_BLOCK_COLUMNS + TALL_BLOCK_COLUMNS - 1, layer.lastColumn);
+        block.firstWord = low / 64;
+        block.lastWord = high / 64;
+        ReachedRows reached;
+        if (block.firstWord == block.lastWord) {
+            const std::uint64_t bits = ExpandColumnsReaching<OneWordColumns<true>>(block);
+            if (bits != 0) {
+                reached.lowest = block.firstWord * 64 + std::countr_zero(bits);
+                reached.highest = block.firstWord * 64 + 63 - std::countl_zero(bits);
+            }
+        } else {
+            reached = ExpandColumnsReaching<ManyWordColumns>(block);
+        }
+        if (ManyWordColumns::Any(reached)) {
+            nextRows[2 * (b + 1)] = reached.lowest;
+            nextRows[2 * (b + 1) + 1] = reached.highest;
+            any = true;
+        }
+    }
+    return any;
 }
 
 }  // namespace
@@ -210,6 +278,29 @@ int GridSearch::ExpandLayers(const HexGridGraph& graph, int startNode) {
         }
     }
 
+    // Columns of more than two words keep the rows of each layer per block of columns, for the
+    // layer and the next, and the columns that the blocks holding any of it span: the next
+    // layer lies in those and the ones beside them.
+    const bool tall = words > 2;
+    const int blocks = (width + TALL_BLOCK_COLUMNS - 1) / TALL_BLOCK_COLUMNS;
+    const auto rowsStride = static_cast<std::size_t>(2 * (blocks + 2));
+    int* rows = nullptr;
+    int* nextRows = nullptr;
+    int firstHeld = startCell.x;
+    int lastHeld = startCell.x;
+    if (tall) {
+        _blockRows.resize(2 * rowsStride);
+        for (std::size_t i = 0; i < _blockRows.size(); i += 2) {
+            _blockRows[i] = NO_LOWEST_ROW;
+            _blockRows[i + 1] = NO_HIGHEST_ROW;
+        }
+        rows = &_blockRows[0];
+        nextRows = &_blockRows[rowsStride];
+        const int startBlock = startCell.x / TALL_BLOCK_COLUMNS;
+        rows[2 * (startBlock + 1)] = startCell.y;
+        rows[2 * (startBlock + 1) + 1] = startCell.y;
+    }
+
     // A step moves at most one column and one row, so layer k + 1 lies within k + 1 columns and
     // rows of the start.
     int layer = 0;
@@ -220,20 +311,42 @@ int GridSearch::ExpandLayers(const HexGridGraph& graph, int startNode) {
                              Plane(layer + 2),
                              graph.OpenBits(),
                              words,
-                             std::max(startCell.x - layer - 1, 0),
-                             std::min(startCell.x + layer + 1, width - 1),
+                             std::max(tall ? firstHeld - 1 : startCell.x - layer - 1, 0),
+                             std::min(tall ? lastHeld + 1 : startCell.x + layer + 1, width - 1),
                              std::max(startCell.y - layer - 1, 0) / 64,
                              std::min(startCell.y + layer + 1, height - 1) / 64};
-        bool (*expand)(const LayerStep&) = ExpandColumns<ManyWordColumns>;
-        if (words == 1) {
-            expand = ExpandColumns<OneWordColumns<false>>;
-        } else if (step.firstWord == step.lastWord) {
-            expand = ExpandColumns<OneWordColumns<true>>;
-        } else if (words == 2) {
-            expand = ExpandColumns<TwoWordColumns>;
-        }
-        if (!expand(step)) {
-            break;  // everything reachable has been reached
+        if (tall) {
+            if (!ExpandTallColumns(step, rows, nextRows, height)) {
+                break;  // everything reachable has been reached
+            }
+            // The layer's rows are done with: that table starts empty again for the layer after
+            // the next one.
+            for (int b = firstHeld / TALL_BLOCK_COLUMNS; b <= lastHeld / TALL_BLOCK_COLUMNS; ++b) {
+                rows[2 * (b + 1)] = NO_LOWEST_ROW;
+                rows[2 * (b + 1) + 1] = NO_HIGHEST_ROW;
+            }
+            int firstBlock = step.firstColumn / TALL_BLOCK_COLUMNS;
+            while (nextRows[2 * (firstBlock + 1)] == NO_LOWEST_ROW) {
+                ++firstBlock;
+            }
+            int lastBlock = step.lastColumn / TALL_BLOCK_COLUMNS;
+            while (nextRows[2 * (lastBlock + 1)] == NO_LOWEST_ROW) {
+                --lastBlock;
+            }
+            firstHeld = std::max(firstBlock * TALL_BLOCK_COLUMNS, step.firstColumn);
+            lastHeld =
+                std::min(lastBlock * TALL_BLOCK_COLUMNS + TALL_BLOCK_COLUMNS - 1, step.lastColumn);
+            std::swap(rows, nextRows);
+        } else {
+            bool (*expand)(const LayerStep&) = ExpandColumns<TwoWordColumns>;
+            if (words == 1) {
+                expand = ExpandColumns<OneWordColumns<false>>;
+            } else if (step.firstWord == step.lastWord) {
+                expand = ExpandColumns<OneWordColumns<true>>;
+            }
+            if (!expand(step)) {
+                break;  // everything reachable has been reached
+            }
         }
         ++layer;
         if (layer < nearestPending) {

@@ -80,6 +80,9 @@ private:
         int fewestSteps;  // no layer nearer the start can hold it
     };
     std::vector<PendingTarget> _pendingTargets;
+    // Boards of more than 128 rows: the lowest and highest row of the layer being expanded in
+    // each block of columns (one padding block on either side), then those of the next layer.
+    std::vector<int> _blockRows;
     std::size_t _stride = 0;
     std::vector<int> _targetNodes;
     std::vector<int> _targetLayers;
