@@ -1,6 +1,6 @@
 #include "pathfinding/AgentGrid.h"
 
-#include <bit>
+#include "engine/BitCast.h"
 
 namespace Pathfinding {
 
@@ -29,7 +29,8 @@ constexpr std::uint64_t EMPTY_KEY = std::numeric_limits<std::uint64_t>::max();
 
 std::uint64_t KeyOf(float distanceSquared, std::uint32_t rank) {
     // Squared distances are never negative, so their bits sort as the values do (NaN above all).
-    return (static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(distanceSquared)) << 32) | rank;
+    return (static_cast<std::uint64_t>(Engine::BitCast<std::uint32_t>(distanceSquared)) << 32) |
+           rank;
 }
 
 }  // namespace
@@ -174,7 +175,7 @@ void AgentGrid::FindNearest(const glm::vec2& centre, float range, std::size_t co
     const std::uint64_t rangeKey = KeyOf(rangeSquared, 0);
     std::uint64_t bound = rangeKey;
     const auto boundDistance = [&bound] {
-        return std::bit_cast<float>(static_cast<std::uint32_t>(bound >> 32));
+        return Engine::BitCast<float>(static_cast<std::uint32_t>(bound >> 32));
     };
     const glm::vec2 offset = centre - _origin;
     const int cx = FineIndex(offset.x, _fineColumns);
@@ -248,7 +249,7 @@ void AgentGrid::FindNearest(const glm::vec2& centre, float range, std::size_t co
             break;
         }
         const auto rank = static_cast<std::size_t>(key & 0xffffffffu);
-        nearest.emplace_back(std::bit_cast<float>(static_cast<std::uint32_t>(key >> 32)),
+        nearest.emplace_back(Engine::BitCast<float>(static_cast<std::uint32_t>(key >> 32)),
                              _items[rank]);
     }
 }

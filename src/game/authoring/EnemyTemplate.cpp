@@ -1,13 +1,13 @@
 #include "game/authoring/EnemyTemplate.h"
 
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <memory>
 
 #include <glm/glm.hpp>
 
+#include "engine/BitCast.h"
 #include "engine/MathUtil.h"
 #include "engine/Runtime.h"
 #include "engine/SceneObject.h"
@@ -87,7 +87,7 @@ public:
     explicit AxisTurn(const glm::vec3& axis) : _axis(axis) {}
 
     const glm::quat& At(float degrees) {
-        const auto bits = std::bit_cast<std::uint32_t>(degrees);
+        const auto bits = Engine::BitCast<std::uint32_t>(degrees);
         if (!_known || bits != _bits) {
             const float radians = degrees * Engine::Math::DEG_TO_RAD;
             const float half = radians * 0.5f;
