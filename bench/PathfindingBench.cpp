@@ -224,49 +224,75 @@ dtNavMesh* MakeRectangleNavMesh(const float (&low)[3], const float (&high)[3]) {
     return navMesh;
 }
 
-// The same crowd in DetourCrowd, on a navigation mesh of one rectangle around the board, each
-// agent asking for the same velocity every step (no path planning, as with ours).
-class DetourScenario {
+// A DetourCrowd on one rectangle of navigation mesh, as both comparisons set it up: the agents'
+// settings they share, and a way to take every agent off between runs.
+class DetourRectangleCrowd {
 public:
-    explicit DetourScenario(const CrowdStart& start) : _start(start) {
-        const float low[3] = {-1.0f, -0.1f, -1.0f};
-        const float high[3] = {28.5f, 0.1f, 33.0f};
+    DetourRectangleCrowd(const float (&low)[3], const float (&high)[3], int maxAgents) {
         _navMesh = MakeRectangleNavMesh(low, high);
         if (_navMesh == nullptr) {
             return;
         }
         _crowd = dtAllocCrowd();
-        if (!_crowd->init(AGENTS, RADIUS, _navMesh)) {
-            return;
-        }
-        _ready = true;
-        Reset();
+        _ready = _crowd->init(maxAgents, RADIUS, _navMesh);
     }
-    ~DetourScenario() {
+    ~DetourRectangleCrowd() {
         dtFreeCrowd(_crowd);
         dtFreeNavMesh(_navMesh);
     }
-    DetourScenario(const DetourScenario&) = delete;
-    DetourScenario& operator=(const DetourScenario&) = delete;
+    DetourRectangleCrowd(const DetourRectangleCrowd&) = delete;
+    DetourRectangleCrowd& operator=(const DetourRectangleCrowd&) = delete;
 
     bool Ready() const { return _ready; }
-    void Reset() {
+    // Only when Ready.
+    dtCrowd& Crowd() const { return *_crowd; }
+    void RemoveAgents() {
         for (int i = 0; i < _crowd->getAgentCount(); ++i) {
             if (_crowd->getAgent(i)->active) {
                 _crowd->removeAgent(i);
             }
         }
+    }
+    static dtCrowdAgentParams AgentParams(float maxAcceleration, unsigned char updateFlags) {
         dtCrowdAgentParams params{};
         params.radius = RADIUS;
         params.height = 1.0f;
-        params.maxAcceleration = 1000.0f;  // velocity changes at once, as ORCA's do
+        params.maxAcceleration = maxAcceleration;
         params.maxSpeed = SPEED;
         params.collisionQueryRange = NEIGHBOUR_DISTANCE;
         params.pathOptimizationRange = RADIUS * 30.0f;
         params.separationWeight = 0.0f;
-        params.updateFlags = DT_CROWD_OBSTACLE_AVOIDANCE;
+        params.updateFlags = updateFlags;
         params.obstacleAvoidanceType = 0;
         params.queryFilterType = 0;
+        return params;
+    }
+
+private:
+    dtNavMesh* _navMesh = nullptr;
+    dtCrowd* _crowd = nullptr;
+    bool _ready = false;
+};
+
+// The same crowd in DetourCrowd, on a navigation mesh of one rectangle around the board, each
+// agent asking for the same velocity every step (no path planning, as with ours).
+class DetourScenario {
+public:
+    explicit DetourScenario(const CrowdStart& start)
+        : _start(start),
+          _detour(LOW, HIGH, AGENTS),
+          _crowd(_detour.Ready() ? &_detour.Crowd() : nullptr) {
+        if (_detour.Ready()) {
+            Reset();
+        }
+    }
+
+    bool Ready() const { return _detour.Ready(); }
+    void Reset() {
+        _detour.RemoveAgents();
+        // Velocity changes at once, as ORCA's do.
+        const dtCrowdAgentParams params =
+            DetourRectangleCrowd::AgentParams(1000.0f, DT_CROWD_OBSTACLE_AVOIDANCE);
         for (const glm::vec2& p : _start.positions) {
             const float at[3] = {p.x, 0.0f, p.y};
             _crowd->addAgent(at, &params);
@@ -294,10 +320,12 @@ public:
     }
 
 private:
+    static constexpr float LOW[3] = {-1.0f, -0.1f, -1.0f};
+    static constexpr float HIGH[3] = {28.5f, 0.1f, 33.0f};
+
     const CrowdStart& _start;
-    dtNavMesh* _navMesh = nullptr;
-    dtCrowd* _crowd = nullptr;
-    bool _ready = false;
+    DetourRectangleCrowd _detour;
+    dtCrowd* _crowd;
 };
 
 void BM_DetourCrowdStep1000Agents(benchmark::State& state) {
@@ -433,48 +461,18 @@ private:
 
 class DetourWholeJob {
 public:
-    DetourWholeJob(const CrowdStart& start, int board) : _start(start) {
-        const Pathfinding::HexGridGraph graph(board, board);
-        const glm::vec3 far = graph.CellCentre(board - 1, board - 1);
-        // The rectangle through the outer cells' centres, as far as the followers may walk.
-        const float low[3] = {-0.5f, -0.1f, -0.5f};
-        const float high[3] = {far.x + 0.5f, 0.1f, far.z + 1.0f};
-        _navMesh = MakeRectangleNavMesh(low, high);
-        if (_navMesh == nullptr) {
-            return;
-        }
-        _crowd = dtAllocCrowd();
-        if (!_crowd->init(static_cast<int>(start.positions.size()), RADIUS, _navMesh)) {
-            return;
-        }
-        _ready = true;
-    }
-    ~DetourWholeJob() {
-        dtFreeCrowd(_crowd);
-        dtFreeNavMesh(_navMesh);
-    }
-    DetourWholeJob(const DetourWholeJob&) = delete;
-    DetourWholeJob& operator=(const DetourWholeJob&) = delete;
+    DetourWholeJob(const CrowdStart& start, int board)
+        : _start(start),
+          _detour(Rectangle(board).low, Rectangle(board).high,
+                  static_cast<int>(start.positions.size())),
+          _crowd(_detour.Ready() ? &_detour.Crowd() : nullptr) {}
 
-    bool Ready() const { return _ready; }
+    bool Ready() const { return _detour.Ready(); }
     void Reset() {
-        for (int i = 0; i < _crowd->getAgentCount(); ++i) {
-            if (_crowd->getAgent(i)->active) {
-                _crowd->removeAgent(i);
-            }
-        }
-        dtCrowdAgentParams params{};
-        params.radius = RADIUS;
-        params.height = 1.0f;
-        params.maxAcceleration = 20.0f;
-        params.maxSpeed = SPEED;
-        params.collisionQueryRange = NEIGHBOUR_DISTANCE;
-        params.pathOptimizationRange = RADIUS * 30.0f;
-        params.separationWeight = 0.0f;
-        params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE |
-                             DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
-        params.obstacleAvoidanceType = 0;
-        params.queryFilterType = 0;
+        _detour.RemoveAgents();
+        const dtCrowdAgentParams params = DetourRectangleCrowd::AgentParams(
+            20.0f, DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_OPTIMIZE_VIS |
+                       DT_CROWD_OPTIMIZE_TOPO);
         const dtNavMeshQuery* query = _crowd->getNavMeshQuery();
         const dtQueryFilter* filter = _crowd->getFilter(0);
         const float extents[3] = {1.0f, 1.0f, 1.0f};
@@ -495,10 +493,20 @@ public:
     void Step() { _crowd->update(STEP, nullptr); }
 
 private:
+    struct Bounds {
+        float low[3];
+        float high[3];
+    };
+    // The rectangle through the outer cells' centres, as far as the followers may walk.
+    static Bounds Rectangle(int board) {
+        const Pathfinding::HexGridGraph graph(board, board);
+        const glm::vec3 far = graph.CellCentre(board - 1, board - 1);
+        return {{-0.5f, -0.1f, -0.5f}, {far.x + 0.5f, 0.1f, far.z + 1.0f}};
+    }
+
     const CrowdStart& _start;
-    dtNavMesh* _navMesh = nullptr;
-    dtCrowd* _crowd = nullptr;
-    bool _ready = false;
+    DetourRectangleCrowd _detour;
+    dtCrowd* _crowd;
 };
 
 // Ours over DetourCrowd for the whole job; the goal is a ratio of at most 0.2 at every size.
