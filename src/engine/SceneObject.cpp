@@ -9,7 +9,7 @@
 namespace Engine {
 
 SceneObject::SceneObject(Runtime& runtime, std::string name)
-    : _runtime(runtime), _name(std::move(name)), _transform(*this) {}
+    : _runtime(runtime), _transform(*this), _name(std::move(name)) {}
 
 SceneObject::~SceneObject() = default;
 

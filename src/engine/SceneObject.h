@@ -137,17 +137,20 @@ private:
     std::unique_ptr<SceneObject> DetachFromOwner();
     std::unique_ptr<Component> ReleaseComponent(Component* component);
 
+    // What every frame reads of an object (its runtime, parent, transform and activity) comes
+    // first and together: a crowd of thousands of objects is read from beyond the cache, and
+    // each line counts.
     Runtime& _runtime;
-    std::string _name;
-    Transform _transform;
-    Scene* _scene = nullptr;
     SceneObject* _parent = nullptr;
-    std::vector<std::unique_ptr<SceneObject>> _children;
-    std::vector<std::unique_ptr<Component>> _components;
-    int _layer = 0;
+    Transform _transform;
     bool _activeSelf = true;
     bool _activeInHierarchy = true;
     bool _destroyRequested = false;
+    int _layer = 0;
+    Scene* _scene = nullptr;
+    std::string _name;
+    std::vector<std::unique_ptr<SceneObject>> _children;
+    std::vector<std::unique_ptr<Component>> _components;
 };
 
 }  // namespace Engine

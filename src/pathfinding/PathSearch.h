@@ -31,9 +31,13 @@ public:
     // Once done without error: one list per target, in target order, holding the world positions
     // of the nodes from the node nearest the start to the node nearest that target. The list of a
     // target that cannot be reached is empty. No lists at all on error or before completion.
-    const std::vector<std::vector<glm::vec3>>& Paths() const { return Read().paths; }
+    const std::vector<std::vector<glm::vec3>>& Paths() const {
+        static const std::vector<std::vector<glm::vec3>> NONE;
+        const State& state = Read();
+        return state.paths != nullptr ? *state.paths : NONE;
+    }
     bool IsReached(std::size_t target) const {
-        return IsDone() && target < _state->paths.size() && !_state->paths[target].empty();
+        return IsDone() && target < Paths().size() && !Paths()[target].empty();
     }
 
     Engine::AsyncOperation Completion() const {
@@ -48,7 +52,9 @@ private:
     struct State {
         glm::vec3 start{0.0f};
         std::vector<glm::vec3> targets;
-        std::vector<std::vector<glm::vec3>> paths;
+        // Shared with the searches from the same node to the same targets: a crowd spawned on
+        // one cell reads one copy.
+        std::shared_ptr<const std::vector<std::vector<glm::vec3>>> paths;
         Engine::AsyncOperation completion = Engine::AsyncOperation::Create();
         bool done = false;
         bool error = false;

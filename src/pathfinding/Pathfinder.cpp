@@ -202,7 +202,9 @@ void Pathfinder::RunSearch(PathSearch::State& search) {
         search.paths = recent->second.paths;
         search.error = false;
     } else {
-        search.error = !_search.FindPaths(_graph, search.start, search.targets, search.paths);
+        auto paths = std::make_shared<std::vector<std::vector<glm::vec3>>>();
+        search.error = !_search.FindPaths(_graph, search.start, search.targets, *paths);
+        search.paths = std::move(paths);
         if (!search.error) {
             RecentSearch& entry = _recentSearches[startNode];
             entry.targetNodes = _targetNodes;
@@ -231,17 +233,20 @@ void Pathfinder::MoveFollowers(float dt) {
     _movingFollowers = true;
     _followers.erase(std::remove(_followers.begin(), _followers.end(), nullptr), _followers.end());
     _stepping.clear();
+    _avoiding.clear();
+    // Only the stepping followers move their objects in the step (and with them whatever lies
+    // under those). One walk over the crowd finds them and those among them that avoid the
+    // others: a crowd of thousands is read from beyond the cache, once per walk.
     for (PathFollower* follower : _followers) {
         if (follower->IsActiveAndEnabled()) {
             _stepping.push_back(follower);
+            follower->_stepping = true;
+            if (follower->useLocalAvoidance) {
+                _avoiding.push_back(follower);
+            }
         } else {
             follower->Rest();
         }
-    }
-    // Only the stepping followers move their objects in the step (and with them whatever lies
-    // under those).
-    for (PathFollower* follower : _stepping) {
-        follower->_stepping = true;
     }
     _frames.Begin([](const Engine::SceneObject& object) {
         const std::vector<PathFollower*> followers = object.GetComponents<PathFollower>();
@@ -253,12 +258,6 @@ void Pathfinder::MoveFollowers(float dt) {
     }
     LocalAvoidanceSimulator* simulator = LocalAvoidanceSimulator::Active();
     if (simulator != nullptr && simulator->IsActiveAndEnabled() && dt > 0.0f) {
-        _avoiding.clear();
-        for (PathFollower* follower : _stepping) {
-            if (follower->useLocalAvoidance) {
-                _avoiding.push_back(follower);
-            }
-        }
         simulator->Solve(_avoiding, _graph, dt);
     }
     for (PathFollower* follower : _stepping) {

@@ -100,7 +100,7 @@ private:
     // enemies spawned on one cell, those standing on one cell after a shot).
     struct RecentSearch {
         std::vector<int> targetNodes;
-        std::vector<std::vector<glm::vec3>> paths;
+        std::shared_ptr<const std::vector<std::vector<glm::vec3>>> paths;
     };
     // Bounds the memory the shared runs hold; past it they start over.
     static constexpr std::size_t MAX_RECENT_SEARCHES = 256;

@@ -79,58 +79,69 @@ struct Pose {
     float lean = 0.0f;
 };
 
-// A turn about one axis, built as Engine::Math::Euler builds each of its three, kept for the last
-// angle asked (by its bits, so that -0 and +0 stay apart): most angles of a pose hold still from
-// frame to frame, and each one saved is a sine and a cosine.
+// A turn about axis x, y or z, built as Engine::Math::Euler builds each of its three.
+template <int Axis>
+glm::quat TurnAbout(float degrees) {
+    const float radians = degrees * Engine::Math::DEG_TO_RAD;
+    const float half = radians * 0.5f;
+    const float s = Engine::Math::Sin(half);
+    // The products with 0 stay: they give -0 for a negative sine, as the general turn does.
+    constexpr glm::vec3 AXIS(Axis == 0 ? 1.0f : 0.0f, Axis == 1 ? 1.0f : 0.0f,
+                             Axis == 2 ? 1.0f : 0.0f);
+    return {Engine::Math::Cos(half), AXIS.x * s, AXIS.y * s, AXIS.z * s};
+}
+
+// The turn of +0 degrees, made once.
+template <int Axis>
+const glm::quat& NoTurnAbout() {
+    static const glm::quat TURN = TurnAbout<Axis>(0.0f);
+    return TURN;
+}
+
+// A turn about one axis kept for the last angle asked (by its bits, so that -0 and +0 stay
+// apart): most angles of a pose hold still from frame to frame, and each one saved is a sine and
+// a cosine. Twenty bytes, as a crowd of animated models reads thousands of them a frame.
+template <int Axis>
 class AxisTurn {
 public:
-    explicit AxisTurn(const glm::vec3& axis) : _axis(axis) {}
-
     const glm::quat& At(float degrees) {
         const auto bits = Engine::BitCast<std::uint32_t>(degrees);
-        if (!_known || bits != _bits) {
-            const float radians = degrees * Engine::Math::DEG_TO_RAD;
-            const float half = radians * 0.5f;
-            const float s = Engine::Math::Sin(half);
-            _turn = glm::quat(Engine::Math::Cos(half), _axis.x * s, _axis.y * s, _axis.z * s);
+        if (bits != _bits) {
+            _turn = TurnAbout<Axis>(degrees);
             _bits = bits;
-            _known = true;
         }
         return _turn;
     }
 
 private:
-    glm::vec3 _axis;
-    bool _known = false;
-    std::uint32_t _bits = 0;
-    glm::quat _turn{1.0f, 0.0f, 0.0f, 0.0f};
+    std::uint32_t _bits = 0;  // +0 degrees, whose turn it starts with
+    glm::quat _turn = NoTurnAbout<Axis>();
 };
 
-// The turns of one animated model, in the order of Engine::Math::Euler(x, 0, z): about y, then x,
-// then z. Each limb keeps its own, so a steady angle stays cached.
+// The turns of one animated model, in the order of Engine::Math::Euler(x, 0, z): about y (always
+// none), then x, then z. Each limb keeps its own, so a steady angle stays cached.
 struct PoseTurns {
-    AxisTurn y{glm::vec3(0.0f, 1.0f, 0.0f)};
-    AxisTurn leanX{glm::vec3(1.0f, 0.0f, 0.0f)};
-    AxisTurn leanZ{glm::vec3(0.0f, 0.0f, 1.0f)};
-    std::array<AxisTurn, 4> limbX{AxisTurn({1.0f, 0.0f, 0.0f}), AxisTurn({1.0f, 0.0f, 0.0f}),
-                                  AxisTurn({1.0f, 0.0f, 0.0f}), AxisTurn({1.0f, 0.0f, 0.0f})};
-    std::array<AxisTurn, 4> limbZ{AxisTurn({0.0f, 0.0f, 1.0f}), AxisTurn({0.0f, 0.0f, 1.0f}),
-                                  AxisTurn({0.0f, 0.0f, 1.0f}), AxisTurn({0.0f, 0.0f, 1.0f})};
+    AxisTurn<0> leanX;
+    std::array<AxisTurn<0>, 4> limbX;
+    std::array<AxisTurn<2>, 4> limbZ;
 
     // Engine::Math::Euler({x, 0, z}), bit for bit.
-    glm::quat Euler(AxisTurn& aboutX, float x, AxisTurn& aboutZ, float z) {
-        return y.At(0.0f) * aboutX.At(x) * aboutZ.At(z);
+    static glm::quat Euler(AxisTurn<0>& aboutX, float x, AxisTurn<2>& aboutZ, float z) {
+        return NoTurnAbout<1>() * aboutX.At(x) * aboutZ.At(z);
+    }
+    static glm::quat Euler(AxisTurn<0>& aboutX, float x) {
+        return NoTurnAbout<1>() * aboutX.At(x) * NoTurnAbout<2>();
     }
 };
 
 void ApplyPose(Engine::SceneObject& model, const Pose& pose, PoseTurns& turns) {
     model.GetTransform().SetLocalPosition({0.0f, MODEL_BASE_Y + pose.lift, 0.0f});
-    model.GetTransform().SetLocalRotation(turns.Euler(turns.leanX, pose.lean, turns.leanZ, 0.0f));
+    model.GetTransform().SetLocalRotation(PoseTurns::Euler(turns.leanX, pose.lean));
     // Children in the order the template adds them: body, head, arms, legs.
     auto turn = [&model, &turns](std::size_t child, float swing, float raise) {
         const std::size_t limb = child - 2;
         model.Child(child)->GetTransform().SetLocalRotation(
-            turns.Euler(turns.limbX[limb], swing, turns.limbZ[limb], raise));
+            PoseTurns::Euler(turns.limbX[limb], swing, turns.limbZ[limb], raise));
     };
     turn(2, pose.armSwing, -pose.armRaise);
     turn(3, -pose.armSwing, pose.armRaise);
