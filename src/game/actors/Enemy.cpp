@@ -60,7 +60,13 @@ void Enemy::SetState(State state) {
     if (_state == state) {
         return;
     }
+    const State previous = _state;
     _state = state;
+    if (_listed) {
+        if (IngameScene* scene = _scene.Get()) {
+            scene->OnEnemyStateChanged(previous, state);
+        }
+    }
     Engine::Trace& trace = GetRuntime().GetTrace();
     if (trace.IsEnabled()) {
         trace.Emit("enemy", {{"index", _spawnIndex}, {"state", StateName(state)}});
@@ -76,6 +82,15 @@ void Enemy::Initialize(IngameScene* scene, const glm::vec3& startPos, TilePoint 
     }
     SetState(State::Ready);
     CalculatePath();
+}
+
+void Enemy::OnDetach() {
+    if (_listed) {
+        if (IngameScene* scene = _scene.Get()) {
+            scene->OnEnemyGone(_state);
+        }
+        _listed = false;
+    }
 }
 
 void Enemy::Update() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -44,6 +45,7 @@ public:
         Falling = 8,
         FallingFinished = 9,
     };
+    static constexpr std::size_t STATE_COUNT = 10;
     static const char* StateName(State state);
 
     static constexpr const char* TRIGGER_WALK = "ButtonPress";
@@ -69,6 +71,9 @@ public:
     void Initialize(IngameScene* scene, const glm::vec3& startPos, TilePoint startTilePoint);
 
     State CurrentState() const { return _state; }
+    // Whether the scene counts this enemy among its match's: it hears of every change of state
+    // and of the enemy's end while it does.
+    void SetListed(bool listed) { _listed = listed; }
     bool IsGoal() const { return _state == State::Goal; }
     // True in every state but CanNotMove, Falling included.
     bool CanMove() const { return _state != State::CanNotMove; }
@@ -98,6 +103,7 @@ public:
 
 protected:
     void Update() override;
+    void OnDetach() override;
 
 private:
     // Tests reach the private steps through this.
@@ -123,6 +129,7 @@ private:
     Engine::Handle<Pathfinding::PathFollower> _pathFollower;
     Engine::Handle<Pathfinding::DestinationSetter> _destinationSetter;
     State _state = State::NotInitialized;
+    bool _listed = false;
     Engine::Handle<IngameScene> _scene;
     bool _tileChanged = false;
     std::optional<std::string> _nextAnimationTrigger;

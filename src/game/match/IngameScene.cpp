@@ -344,7 +344,13 @@ std::vector<glm::vec3> IngameScene::CalcEnemySpawnPositions(const EnemyStartTile
 }
 
 void IngameScene::InitializeEnemies() {
+    for (const auto& handle : _enemies) {
+        if (Enemy* enemy = handle.Get()) {
+            enemy->SetListed(false);
+        }
+    }
     _enemies.clear();
+    _census.Clear();
     for (const EnemyStartTilePoint& startPoint : _enemyStartTilePoints) {
         for (const glm::vec3& position : CalcEnemySpawnPositions(startPoint)) {
             SpawnEnemy(position, {startPoint.x, startPoint.y});
@@ -368,6 +374,8 @@ void IngameScene::SpawnEnemy(const glm::vec3& initialPosition, TilePoint initial
     enemy->SetSpawnIndex(static_cast<int>(_enemies.size()));
     enemy->Initialize(this, initialPosition, initialTilePoint);
     _enemies.emplace_back(enemy);
+    enemy->SetListed(true);
+    _census.Add(enemy->CurrentState());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -410,7 +418,9 @@ void IngameScene::Update() {
         CheckWinOrLose();
     }
     CheckUnreachableTile();
-    _feedback.PlaySplashes(_enemies, _waterHeight);
+    if (_census.Count(Enemy::State::Falling) + _census.Count(Enemy::State::FallingFinished) > 0) {
+        _feedback.PlaySplashes(_enemies, _waterHeight);  // only a falling enemy splashes
+    }
     CheckEnemyFallingFinished();
 }
 
@@ -777,6 +787,9 @@ void IngameScene::CheckTileRecovery() {
 // Win and lose
 
 void IngameScene::CheckWinOrLose() {
+    if (_census.Count(Enemy::State::Goal) == 0 && _census.Movers() > 0) {
+        return;  // nobody at a goal, somebody still on the move: the walk below would find that
+    }
     Enemy* target = nullptr;
     bool allStuck = true;
     for (const auto& handle : _enemies) {
@@ -817,20 +830,26 @@ void IngameScene::StartResultSequence(const char* outcome, Engine::Sequence sequ
 }
 
 void IngameScene::CheckEnemyFallingFinished() {
-    // Destroyed enemies (the scene going away) leave the list here too.
-    std::vector<Engine::Handle<Enemy>> finished;
-    for (const auto& handle : _enemies) {
-        const Enemy* enemy = handle.Get();
-        if (enemy == nullptr || enemy->IsFallingFinished()) {
-            finished.push_back(handle);
-        }
+    if (_census.Count(Enemy::State::FallingFinished) == 0 && _census.GoneCount() == 0) {
+        return;
     }
-    for (const auto& handle : finished) {
-        if (Enemy* enemy = handle.Get()) {
+    // Destroyed enemies (the scene going away) leave the list here too; the others keep their
+    // order. One pass, however many finish at once.
+    std::vector<Engine::Handle<Enemy>> kept;
+    kept.reserve(_enemies.size());
+    for (auto& handle : _enemies) {
+        Enemy* enemy = handle.Get();
+        if (enemy == nullptr) {
+            _census.Drop(true, Enemy::State::NotInitialized);
+        } else if (enemy->IsFallingFinished()) {
+            enemy->SetListed(false);
+            _census.Drop(false, enemy->CurrentState());
             GetRuntime().Destroy(&enemy->Object());
+        } else {
+            kept.push_back(std::move(handle));
         }
-        _enemies.erase(std::find(_enemies.begin(), _enemies.end(), handle));
     }
+    _enemies = std::move(kept);
 }
 
 void IngameScene::EndPlayForResult() {

@@ -19,6 +19,7 @@
 #include "game/app/SceneBase.h"
 #include "game/board/TilePattern.h"
 #include "game/board/TilePoint.h"
+#include "game/match/EnemyCensus.h"
 #include "game/match/EnemyStartTilePoint.h"
 #include "game/match/MatchFeedback.h"
 
@@ -116,6 +117,9 @@ public:
     std::size_t EnemyCount() const { return _enemies.size(); }
     // The enemies in spawn order, none for one destroyed meanwhile.
     Enemy* GetEnemy(std::size_t index) const;
+    // A listed enemy reports each change of its state, and its end.
+    void OnEnemyStateChanged(Enemy::State from, Enemy::State to) { _census.Change(from, to); }
+    void OnEnemyGone(Enemy::State last) { _census.Gone(last); }
     int TileDurabilityCandidatesIndex() const { return _tileDurabilityCandidatesIndex; }
     Engine::Camera* GameCamera() const { return _gameCamera.Get(); }
     Gun* GetGun() const { return _gun.Get(); }
@@ -213,6 +217,7 @@ private:
     int _tilePatternHeight = 0;
     std::vector<EnemyStartTilePoint> _enemyStartTilePoints;
     std::vector<Engine::Handle<Enemy>> _enemies;
+    EnemyCensus _census;  // of _enemies
     // [y * width + x]; an empty handle where the cell has no tile.
     std::vector<Engine::Handle<Tile>> _tiles;
     // [y * width + x]; visited by the current reachability search.

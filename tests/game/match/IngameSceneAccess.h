@@ -38,6 +38,7 @@ struct IngameSceneAccess {
     static void Shuffle(std::vector<T>& list) {
         IngameScene::ShuffleList(list);
     }
+    static const EnemyCensus& Census(const IngameScene& scene) { return scene._census; }
     static Pathfinding::LocalAvoidanceSimulator* Avoidance(IngameScene& scene) {
         return scene._localAvoidanceSimulator.Get();
     }
