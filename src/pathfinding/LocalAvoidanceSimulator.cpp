@@ -3,7 +3,6 @@
 #include "engine/Log.h"
 #include "engine/SceneObject.h"
 #include "pathfinding/HexGridGraph.h"
-#include "pathfinding/PathFollower.h"
 
 namespace Pathfinding {
 
@@ -32,25 +31,23 @@ void LocalAvoidanceSimulator::OnDetach() {
     }
 }
 
-void LocalAvoidanceSimulator::Solve(std::span<PathFollower* const> followers,
+void LocalAvoidanceSimulator::Solve(std::span<const AvoidingFollower> followers,
                                     const HexGridGraph& graph, float dt) {
     _core.SetSettings(_settings);
     _core.Clear();
-    for (PathFollower* follower : followers) {
-        // Planned this step, so the position and its cell are known.
-        const glm::vec3& position = follower->_stepPosition;
+    for (const AvoidingFollower& follower : followers) {
         OrcaAgent agent;
-        agent.position = glm::vec2(position.x, position.z);
-        agent.velocity = follower->_velocity;
-        agent.preferredVelocity = follower->_preferred;
-        agent.radius = follower->radius;
-        agent.maxSpeed = follower->maxSpeed;
-        agent.locked = follower->isStopped;
+        agent.position = glm::vec2(follower.position.x, follower.position.z);
+        agent.velocity = follower.velocity;
+        agent.preferredVelocity = follower.preferred;
+        agent.radius = follower.radius;
+        agent.maxSpeed = follower.maxSpeed;
+        agent.locked = follower.locked;
         _core.AddAgent(agent);
-        if (!follower->constrainInsideGraph) {
+        if (!follower.keepsInside) {
             continue;
         }
-        const glm::ivec2 cell = follower->_positionCell.NearestCell(graph, position);
+        const glm::ivec2 cell = follower.cell;
         if (!graph.IsWalkableAt(cell.x, cell.y)) {
             continue;  // outside: nothing to keep it in yet
         }
@@ -69,10 +66,6 @@ void LocalAvoidanceSimulator::Solve(std::span<PathFollower* const> followers,
         }
     }
     _core.ComputeNewVelocities(dt);
-    for (std::size_t i = 0; i < followers.size(); ++i) {
-        followers[i]->_avoidedVelocity = _core.NewVelocity(static_cast<int>(i));
-        followers[i]->_hasAvoidedVelocity = true;
-    }
 }
 
 }  // namespace Pathfinding

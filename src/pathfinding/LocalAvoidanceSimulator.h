@@ -2,6 +2,8 @@
 
 #include <span>
 
+#include <glm/glm.hpp>
+
 #include "engine/Component.h"
 #include "pathfinding/OrcaSimulator.h"
 
@@ -16,6 +18,20 @@ class PathFollower;
 // inside the graph also treat the closed cells around them as walls). SetEnabled(false) switches
 // all avoidance off: the followers then walk their wanted velocities. The most recently awakened
 // one is Active() until it goes away.
+// What the avoidance reads of a follower in a step: taken as the follower plans, while its memory
+// is at hand, so that the avoidance of a crowd of thousands reads one array rather than every
+// follower once more.
+struct AvoidingFollower {
+    glm::vec3 position{0.0f};
+    glm::vec2 velocity{0.0f};
+    glm::vec2 preferred{0.0f};
+    float radius = 0.0f;
+    float maxSpeed = 0.0f;
+    bool locked = false;
+    bool keepsInside = false;  // and then `cell` is the cell it stands in
+    glm::ivec2 cell{0};
+};
+
 class LocalAvoidanceSimulator : public Engine::Component {
 public:
     static LocalAvoidanceSimulator* Active();
@@ -32,7 +48,11 @@ protected:
 private:
     friend class Pathfinder;
 
-    void Solve(std::span<PathFollower* const> followers, const HexGridGraph& graph, float dt);
+    // Picks the velocities of `followers` for a step of `dt`; NewVelocity(i) is the i-th one's.
+    void Solve(std::span<const AvoidingFollower> followers, const HexGridGraph& graph, float dt);
+    const glm::vec2& NewVelocity(std::size_t index) const {
+        return _core.NewVelocity(static_cast<int>(index));
+    }
 
     OrcaSettings _settings;
     OrcaSimulator _core;

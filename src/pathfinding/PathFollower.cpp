@@ -11,6 +11,7 @@
 #include "pathfinding/DestinationSetter.h"
 #include "pathfinding/GridSearch.h"
 #include "pathfinding/HexGridGraph.h"
+#include "pathfinding/LocalAvoidanceSimulator.h"
 #include "pathfinding/ParentFrames.h"
 #include "pathfinding/Pathfinder.h"
 
@@ -109,6 +110,21 @@ void PathFollower::ResetRoute() {
 void PathFollower::ClearRoute() {
     ResetRoute();
     _replanRequested = true;
+}
+
+AvoidingFollower PathFollower::AvoidanceView(const HexGridGraph& graph) {
+    AvoidingFollower view;
+    view.position = _stepPosition;
+    view.velocity = _velocity;
+    view.preferred = _preferred;
+    view.radius = radius;
+    view.maxSpeed = maxSpeed;
+    view.locked = isStopped;
+    view.keepsInside = constrainInsideGraph;
+    if (view.keepsInside) {
+        view.cell = _positionCell.NearestCell(graph, _stepPosition);
+    }
+    return view;
 }
 
 void PathFollower::Rest() {

@@ -19,7 +19,7 @@ namespace Pathfinding {
 class DestinationSetter;
 class GridSearch;
 class HexGridGraph;
-class LocalAvoidanceSimulator;
+struct AvoidingFollower;
 class ParentFrames;
 class Pathfinder;
 
@@ -79,13 +79,14 @@ protected:
 
 private:
     friend class Pathfinder;
-    friend class LocalAvoidanceSimulator;
 
     void JoinPathfinder();
     // The Pathfinder's steps, in this order every frame for every follower.
     void Rest();  // inactive or disabled this frame
     void Plan(const HexGridGraph& graph, GridSearch& search, ParentFrames& frames, float dt);
     void Move(const HexGridGraph& graph, ParentFrames& frames, float dt);
+    // What the avoidance reads of it in this step, once it has planned.
+    AvoidingFollower AvoidanceView(const HexGridGraph& graph);
 
     DestinationSetter* FindDestinationSetter();
     void Replan(const HexGridGraph& graph, GridSearch& search, const glm::vec3& position,

@@ -233,17 +233,12 @@ void Pathfinder::MoveFollowers(float dt) {
     _movingFollowers = true;
     _followers.erase(std::remove(_followers.begin(), _followers.end(), nullptr), _followers.end());
     _stepping.clear();
-    _avoiding.clear();
     // Only the stepping followers move their objects in the step (and with them whatever lies
-    // under those). One walk over the crowd finds them and those among them that avoid the
-    // others: a crowd of thousands is read from beyond the cache, once per walk.
+    // under those).
     for (PathFollower* follower : _followers) {
         if (follower->IsActiveAndEnabled()) {
             _stepping.push_back(follower);
             follower->_stepping = true;
-            if (follower->useLocalAvoidance) {
-                _avoiding.push_back(follower);
-            }
         } else {
             follower->Rest();
         }
@@ -253,14 +248,32 @@ void Pathfinder::MoveFollowers(float dt) {
         return std::any_of(followers.begin(), followers.end(),
                            [](const PathFollower* follower) { return follower->_stepping; });
     });
+    // What the avoidance reads of each follower is taken right after it plans and the new
+    // velocities are handed over as each moves: a crowd of thousands is read from beyond the
+    // cache, so each walk over it counts.
+    _avoiding.clear();
+    _avoidingIndex.clear();
     for (PathFollower* follower : _stepping) {
         follower->Plan(_graph, _routeSearch, _frames, dt);
+        if (follower->useLocalAvoidance) {
+            _avoidingIndex.push_back(static_cast<int>(_avoiding.size()));
+            _avoiding.push_back(follower->AvoidanceView(_graph));
+        } else {
+            _avoidingIndex.push_back(-1);
+        }
     }
     LocalAvoidanceSimulator* simulator = LocalAvoidanceSimulator::Active();
-    if (simulator != nullptr && simulator->IsActiveAndEnabled() && dt > 0.0f) {
+    const bool avoided = simulator != nullptr && simulator->IsActiveAndEnabled() && dt > 0.0f;
+    if (avoided) {
         simulator->Solve(_avoiding, _graph, dt);
     }
-    for (PathFollower* follower : _stepping) {
+    for (std::size_t i = 0; i < _stepping.size(); ++i) {
+        PathFollower* follower = _stepping[i];
+        if (avoided && _avoidingIndex[i] >= 0) {
+            follower->_avoidedVelocity =
+                simulator->NewVelocity(static_cast<std::size_t>(_avoidingIndex[i]));
+            follower->_hasAvoidedVelocity = true;
+        }
         follower->Move(_graph, _frames, dt);
     }
     for (PathFollower* follower : _stepping) {

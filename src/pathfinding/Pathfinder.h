@@ -12,6 +12,7 @@
 #include "engine/Component.h"
 #include "pathfinding/GridSearch.h"
 #include "pathfinding/HexGridGraph.h"
+#include "pathfinding/LocalAvoidanceSimulator.h"
 #include "pathfinding/ParentFrames.h"
 #include "pathfinding/PathSearch.h"
 #include "pathfinding/WorkItem.h"
@@ -115,8 +116,9 @@ private:
     std::deque<std::shared_ptr<PathSearch::State>> _searches;
     std::vector<PathFollower*> _followers;  // null where one left during a pass
     std::vector<PathFollower*> _stepping;
-    std::vector<PathFollower*> _avoiding;
-    ParentFrames _frames;  // of the step the followers take
+    std::vector<AvoidingFollower> _avoiding;
+    std::vector<int> _avoidingIndex;  // per stepping follower: its place in _avoiding, or -1
+    ParentFrames _frames;             // of the step the followers take
     int _maxSearchesPerFrame = 0;
     bool _runningWorkItems = false;
     bool _runningSearches = false;
