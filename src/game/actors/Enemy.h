@@ -125,16 +125,18 @@ private:
     static std::optional<std::size_t> ChooseCandidate(
         const std::vector<std::vector<glm::vec3>>& paths, const std::vector<glm::vec3>& goals);
 
+    // What Update and the walk read every frame first, together: a crowd is read from beyond
+    // the cache.
+    State _state = State::NotInitialized;
+    bool _listed = false;
+    bool _tileChanged = false;
+    std::optional<std::string> _nextAnimationTrigger;
+    glm::vec3 _nextNodePosition{0.0f};
+    glm::vec3 _currNodePosition{0.0f};
+    Engine::Handle<IngameScene> _scene;
     Engine::Handle<Engine::Animator> _animator;
     Engine::Handle<Pathfinding::PathFollower> _pathFollower;
     Engine::Handle<Pathfinding::DestinationSetter> _destinationSetter;
-    State _state = State::NotInitialized;
-    bool _listed = false;
-    Engine::Handle<IngameScene> _scene;
-    bool _tileChanged = false;
-    std::optional<std::string> _nextAnimationTrigger;
-    glm::vec3 _currNodePosition{0.0f};
-    glm::vec3 _nextNodePosition{0.0f};
     int _spawnIndex = 0;
     // The tiles this enemy holds a stepped mark on: the ends of the segment it walks, or the
     // one it stands on.
