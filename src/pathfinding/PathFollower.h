@@ -97,6 +97,7 @@ private:
     void TurnToward(const glm::vec2& direction, ParentFrames& frames, float dt);
 
     Pathfinder* _pathfinder = nullptr;
+    std::size_t _pathfinderSlot = 0;  // its place in the Pathfinder's list
     Engine::Handle<DestinationSetter> _destinationSetter;
     std::optional<glm::vec3> _destination;
 

@@ -216,22 +216,34 @@ void Pathfinder::RunSearch(PathSearch::State& search) {
 }
 
 void Pathfinder::AddFollower(PathFollower& follower) {
+    follower._pathfinderSlot = _followers.size();
     _followers.push_back(&follower);
     follower._pathfinder = this;
 }
 
 void Pathfinder::RemoveFollower(PathFollower& follower) {
-    for (PathFollower*& entry : _followers) {
-        if (entry == &follower) {
-            entry = nullptr;
-        }
+    // Its own slot, so that a crowd leaving costs each follower one step, not a walk over all.
+    const std::size_t slot = follower._pathfinderSlot;
+    if (slot < _followers.size() && _followers[slot] == &follower) {
+        _followers[slot] = nullptr;
+    } else {
+        std::replace(_followers.begin(), _followers.end(), &follower,
+                     static_cast<PathFollower*>(nullptr));
     }
+    _followersLeft = true;
     follower._pathfinder = nullptr;
 }
 
 void Pathfinder::MoveFollowers(float dt) {
     _movingFollowers = true;
-    _followers.erase(std::remove(_followers.begin(), _followers.end(), nullptr), _followers.end());
+    if (_followersLeft) {
+        _followers.erase(std::remove(_followers.begin(), _followers.end(), nullptr),
+                         _followers.end());
+        for (std::size_t i = 0; i < _followers.size(); ++i) {
+            _followers[i]->_pathfinderSlot = i;
+        }
+        _followersLeft = false;
+    }
     _stepping.clear();
     // Only the stepping followers move their objects in the step (and with them whatever lies
     // under those).

@@ -114,7 +114,8 @@ private:
     GridSearch _routeSearch;
     std::deque<std::shared_ptr<WorkItem::State>> _workItems;
     std::deque<std::shared_ptr<PathSearch::State>> _searches;
-    std::vector<PathFollower*> _followers;  // null where one left during a pass
+    std::vector<PathFollower*> _followers;  // null where one left since the last step
+    bool _followersLeft = false;
     std::vector<PathFollower*> _stepping;
     std::vector<AvoidingFollower> _avoiding;
     std::vector<int> _avoidingIndex;  // per stepping follower: its place in _avoiding, or -1

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -221,4 +222,43 @@ TEST_F(PathFollowerTest, AFollowerCarriedByAnotherTurnsInTheWorldAsItsCarrierMov
         turned += std::abs(glm::dot(carrier.GetTransform().Rotation(), carrierBefore)) < 0.9999f;
     }
     EXPECT_GT(turned, 5);  // the carrier did turn under it
+}
+
+// Followers come and go in any order, several in one frame and between steps, and those added
+// after others left take their places: the Pathfinder counts exactly the live ones and steps each
+// of them every frame, none twice.
+TEST_F(PathFollowerTest, FollowersLeavingInAnyOrderLeaveTheOthersSteppedOnceAFrame) {
+    MakeBoard({"#########", "#########", "#########", "#########", "#########"});
+    Engine::SceneObject* target = MakeTarget(Centre(8, 2));
+    std::mt19937 random(7);
+    std::vector<PathFollower*> live;
+    for (int round = 0; round < 12; ++round) {
+        for (int add = 0; add < 5; ++add) {
+            live.push_back(&MakeWalker(Centre(0, add % 5), target));
+        }
+        std::shuffle(live.begin(), live.end(), random);
+        const std::size_t leaving = live.size() / 3;
+        for (std::size_t i = 0; i < leaving; ++i) {
+            Rt().Destroy(&live.back()->Object());
+            live.pop_back();
+        }
+        Step(1, DT);  // they go at the end of this frame
+        ASSERT_EQ(_pathfinder->FollowerCount(), live.size()) << "round " << round;
+        // A step moves each live follower by its own speed at the most; twice in one frame would
+        // show as twice that.
+        std::vector<glm::vec3> before;
+        for (const PathFollower* follower : live) {
+            before.push_back(Position(*follower));
+        }
+        Step(1, DT);
+        for (std::size_t i = 0; i < live.size(); ++i) {
+            EXPECT_LE(glm::distance(before[i], Position(*live[i])), SPEED * DT + 1.0e-4f)
+                << "round " << round << ", follower " << i;
+        }
+    }
+    // Every one of them heads for the target.
+    Step(120, DT);
+    for (const PathFollower* follower : live) {
+        EXPECT_GT(follower->Velocity().x, 0.0f);
+    }
 }
