@@ -16,6 +16,9 @@ public:
     Engine::SceneObject* Target() const { return target.Get(); }
     void SetTarget(Engine::SceneObject* object) { target = object; }
     void ClearTarget() { target.Reset(); }
+
+protected:
+    void OnDetach() override;
 };
 
 }  // namespace Pathfinding

@@ -58,15 +58,16 @@ void PathFollower::JoinPathfinder() {
 }
 
 DestinationSetter* PathFollower::FindDestinationSetter() {
-    if (!_destinationSetter) {
+    if (_destinationSetter == nullptr) {
         _destinationSetter = Object().GetComponent<DestinationSetter>();
     }
-    return _destinationSetter.Get();
+    return _destinationSetter;
 }
 
 std::optional<glm::vec3> PathFollower::Destination() const {
-    DestinationSetter* setter =
-        _destinationSetter ? _destinationSetter.Get() : Object().GetComponent<DestinationSetter>();
+    DestinationSetter* setter = _destinationSetter != nullptr
+                                    ? _destinationSetter
+                                    : Object().GetComponent<DestinationSetter>();
     if (setter != nullptr && setter->Target() != nullptr) {
         return setter->Target()->GetTransform().Position();
     }

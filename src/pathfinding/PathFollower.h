@@ -71,6 +71,12 @@ public:
     std::vector<glm::vec3> RemainingWaypoints() const;
     // Moves the object to `position` and forgets the route.
     void Teleport(const glm::vec3& position);
+    // Called by a DestinationSetter on the same object as it goes.
+    void ForgetDestinationSetter(const DestinationSetter* setter) {
+        if (_destinationSetter == setter) {
+            _destinationSetter = nullptr;
+        }
+    }
 
 protected:
     void OnAttach() override;
@@ -98,7 +104,8 @@ private:
 
     Pathfinder* _pathfinder = nullptr;
     std::size_t _pathfinderSlot = 0;  // its place in the Pathfinder's list
-    Engine::Handle<DestinationSetter> _destinationSetter;
+    // The setter on its own object, once found; the setter clears it as it goes.
+    DestinationSetter* _destinationSetter = nullptr;
     std::optional<glm::vec3> _destination;
 
     // The route: its nodes and the points to walk through (node centres after the first node,

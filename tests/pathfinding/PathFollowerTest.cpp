@@ -262,3 +262,23 @@ TEST_F(PathFollowerTest, FollowersLeavingInAnyOrderLeaveTheOthersSteppedOnceAFra
         EXPECT_GT(follower->Velocity().x, 0.0f);
     }
 }
+
+// The follower reads its setter every step; a setter taken off the object leaves it without a
+// destination (it stops), and a new one on the object is found and followed.
+TEST_F(PathFollowerTest, ASetterTakenOffLeavesTheFollowerStandingAndANewOneIsFollowed) {
+    MakeBoard({"#########", "#########", "#########", "#########", "#########"});
+    PathFollower& walker = MakeWalker(Centre(0, 2), MakeTarget(Centre(8, 2)));
+    Step(20, DT);
+    ASSERT_GT(walker.Velocity().x, 0.0f);
+    Rt().Destroy(walker.Object().GetComponent<DestinationSetter>());
+    Step(60, DT);
+    EXPECT_EQ(walker.Velocity(), glm::vec3(0.0f));
+    EXPECT_FALSE(walker.Destination().has_value());
+
+    Engine::SceneObject* back = MakeTarget(Centre(0, 0));
+    walker.Object().AddComponent<DestinationSetter>()->SetTarget(back);
+    ASSERT_TRUE(walker.Destination().has_value());
+    EXPECT_EQ(*walker.Destination(), back->GetTransform().Position());
+    EXPECT_GE(WalkUntilDone(walker, 600), 0);
+    EXPECT_TRUE(walker.ReachedDestination());
+}
