@@ -1,5 +1,8 @@
 #include "pathfinding/AgentGrid.h"
 
+#include <array>
+#include <cstddef>
+
 #include "engine/BitCast.h"
 
 namespace Pathfinding {
@@ -32,6 +35,61 @@ std::uint64_t KeyOf(float distanceSquared, std::uint32_t rank) {
     return (static_cast<std::uint64_t>(Engine::BitCast<std::uint32_t>(distanceSquared)) << 32) |
            rank;
 }
+
+// A sorted list of keys of any length, kept in the grid's buffer. An offer is a key below the
+// last one kept (or an empty slot's), which it displaces.
+class KeyList {
+public:
+    KeyList(std::vector<std::uint64_t>& keys, std::size_t length) : _keys(keys) {
+        _keys.assign(length, EMPTY_KEY);
+    }
+    void Offer(std::uint64_t key) {
+        // Each slot takes the key before it, the new key or its own, whichever belongs there:
+        // the same steps wherever the key goes, so nothing hangs on a guessed branch.
+        std::uint64_t* keys = _keys.data();
+        for (std::size_t i = _keys.size() - 1; i > 0; --i) {
+            const std::uint64_t before = keys[i - 1];
+            const std::uint64_t own = keys[i] > key ? key : keys[i];
+            keys[i] = before > key ? before : own;
+        }
+        keys[0] = keys[0] > key ? key : keys[0];
+    }
+    std::uint64_t Last() const { return _keys.back(); }
+    std::span<const std::uint64_t> Keys() const { return _keys; }
+
+private:
+    std::vector<std::uint64_t>& _keys;
+};
+
+// The usual short list: KeyList's steps written out once per slot, with no loop to count and
+// no buffer behind a pointer, so the compiler keeps the slots close at hand.
+template <std::size_t N>
+class ShortKeyList {
+public:
+    ShortKeyList() { _keys.fill(EMPTY_KEY); }
+    void Offer(std::uint64_t key) { OfferTo(key, std::make_index_sequence<N - 1>()); }
+    std::uint64_t Last() const { return _keys[N - 1]; }
+    std::span<const std::uint64_t> Keys() const { return _keys; }
+
+private:
+    template <std::size_t... I>
+    void OfferTo(std::uint64_t key, std::index_sequence<I...>) {
+        // From the last slot down, so each reads the slot before it still unchanged.
+        (Shift<N - 1 - I>(key), ...);
+        _keys[0] = _keys[0] > key ? key : _keys[0];
+    }
+    template <std::size_t Slot>
+    void Shift(std::uint64_t key) {
+        const std::uint64_t before = _keys[Slot - 1];
+        const std::uint64_t own = _keys[Slot] > key ? key : _keys[Slot];
+        _keys[Slot] = before > key ? before : own;
+    }
+
+    std::array<std::uint64_t, N> _keys;
+};
+
+// The neighbour count the avoidance asks for unless told otherwise.
+constexpr std::size_t SHORT_LIST = 10;
 
 }  // namespace
 
@@ -131,19 +189,6 @@ void AgentGrid::Build(std::span<const glm::vec2> positions, float cellSize) {
     _fineCellStart[0] = 0;
 }
 
-void AgentGrid::Keep(std::uint64_t key) const {
-    // The key is below the last one kept (or an empty slot's), which it displaces. Each slot
-    // takes the key before it, the new key or its own, whichever belongs there: the same steps
-    // wherever the key goes, so nothing hangs on a guessed branch.
-    std::uint64_t* keys = _keys.data();
-    for (std::size_t i = _keys.size() - 1; i > 0; --i) {
-        const std::uint64_t before = keys[i - 1];
-        const std::uint64_t own = keys[i] > key ? key : keys[i];
-        keys[i] = before > key ? before : own;
-    }
-    keys[0] = keys[0] > key ? key : keys[0];
-}
-
 void AgentGrid::FindNearest(const glm::vec2& centre, float range, std::size_t count, int self,
                             std::vector<std::pair<float, int>>& nearest) const {
     nearest.clear();
@@ -168,11 +213,21 @@ void AgentGrid::FindNearest(const glm::vec2& centre, float range, std::size_t co
     const std::uint32_t selfRank = self >= 0 && static_cast<std::size_t>(self) < _rankOf.size()
                                        ? _rankOf[static_cast<std::size_t>(self)]
                                        : std::numeric_limits<std::uint32_t>::max();
+    if (count == SHORT_LIST) {
+        ShortKeyList<SHORT_LIST> list;
+        Search(centre, range, selfRank, list, nearest);
+    } else {
+        KeyList list(_keys, std::min(count, _items.size()));
+        Search(centre, range, selfRank, list, nearest);
+    }
+}
 
+template <class List>
+void AgentGrid::Search(const glm::vec2& centre, float range, std::uint32_t selfRank, List& list,
+                       std::vector<std::pair<float, int>>& nearest) const {
     // Empty slots hold a key above every other; a point must come before the last slot's key
     // and lie nearer than the range.
-    _keys.assign(std::min(count, _items.size()), EMPTY_KEY);
-    const std::uint64_t rangeKey = KeyOf(rangeSquared, 0);
+    const std::uint64_t rangeKey = KeyOf(range * range, 0);
     std::uint64_t bound = rangeKey;
     const auto boundDistance = [&bound] {
         return Engine::BitCast<float>(static_cast<std::uint32_t>(bound >> 32));
@@ -191,8 +246,8 @@ void AgentGrid::FindNearest(const glm::vec2& centre, float range, std::size_t co
             if (key >= bound || point.rank == selfRank) {
                 continue;
             }
-            Keep(key);
-            bound = std::min(_keys.back(), rangeKey);
+            list.Offer(key);
+            bound = std::min(list.Last(), rangeKey);
         }
     };
     // The block of cells around the centre's first, so that the list fills with near points and
@@ -244,7 +299,7 @@ void AgentGrid::FindNearest(const glm::vec2& centre, float range, std::size_t co
         below = below && cz - step >= 0 && scanRow(cz - step);
         above = above && cz + step < _fineRows && scanRow(cz + step);
     }
-    for (const std::uint64_t key : _keys) {
+    for (const std::uint64_t key : list.Keys()) {
         if (key == EMPTY_KEY) {
             break;
         }
