@@ -55,27 +55,44 @@ public:
         keys[0] = keys[0] > key ? key : keys[0];
     }
     std::uint64_t Last() const { return _keys.back(); }
-    std::span<const std::uint64_t> Keys() const { return _keys; }
+    std::span<const std::uint64_t> Keys() { return _keys; }
 
 private:
     std::vector<std::uint64_t>& _keys;
 };
 
-// The usual short list: KeyList's steps written out once per slot, with no loop to count and
-// no buffer behind a pointer, so the compiler keeps the slots close at hand.
-template <std::size_t N>
-class ShortKeyList {
+// The list of ten, the neighbour count the avoidance asks for unless told otherwise, written
+// out slot by slot with no loop to count and no buffer behind a pointer. The first ten keys that
+// get in are taken as they come and sorted once, which costs a third of placing each in turn.
+class TenKeyList {
 public:
-    ShortKeyList() { _keys.fill(EMPTY_KEY); }
-    void Offer(std::uint64_t key) { OfferTo(key, std::make_index_sequence<N - 1>()); }
-    std::uint64_t Last() const { return _keys[N - 1]; }
-    std::span<const std::uint64_t> Keys() const { return _keys; }
+    static constexpr std::size_t SIZE = 10;
+
+    TenKeyList() { _keys.fill(EMPTY_KEY); }
+    void Offer(std::uint64_t key) {
+        if (_taken < SIZE) {
+            _keys[_taken++] = key;
+            if (_taken == SIZE) {
+                Sort();
+            }
+            return;
+        }
+        Place(key, std::make_index_sequence<SIZE - 1>());
+    }
+    std::uint64_t Last() const { return _taken < SIZE ? EMPTY_KEY : _keys[SIZE - 1]; }
+    std::span<const std::uint64_t> Keys() {
+        if (_taken < SIZE) {
+            Sort();  // the empty slots go last
+        }
+        return _keys;
+    }
 
 private:
+    // A key below the last: each slot takes the key before it, the new key or its own, whichever
+    // belongs there, from the last slot down so that each reads the slot before it unchanged.
     template <std::size_t... I>
-    void OfferTo(std::uint64_t key, std::index_sequence<I...>) {
-        // From the last slot down, so each reads the slot before it still unchanged.
-        (Shift<N - 1 - I>(key), ...);
+    void Place(std::uint64_t key, std::index_sequence<I...>) {
+        (Shift<SIZE - 1 - I>(key), ...);
         _keys[0] = _keys[0] > key ? key : _keys[0];
     }
     template <std::size_t Slot>
@@ -84,12 +101,26 @@ private:
         const std::uint64_t own = _keys[Slot] > key ? key : _keys[Slot];
         _keys[Slot] = before > key ? before : own;
     }
+    template <std::size_t A, std::size_t B>
+    void Order() {
+        const std::uint64_t a = _keys[A];
+        const std::uint64_t b = _keys[B];
+        _keys[A] = a < b ? a : b;
+        _keys[B] = a < b ? b : a;
+    }
+    // A sorting network for ten (29 comparisons, each pair put in order).
+    void Sort() {
+        Order<4, 9>(), Order<3, 8>(), Order<2, 7>(), Order<1, 6>(), Order<0, 5>();
+        Order<1, 4>(), Order<6, 9>(), Order<0, 3>(), Order<5, 8>(), Order<0, 2>();
+        Order<3, 6>(), Order<7, 9>(), Order<0, 1>(), Order<2, 4>(), Order<5, 7>();
+        Order<8, 9>(), Order<1, 2>(), Order<4, 6>(), Order<7, 8>(), Order<3, 5>();
+        Order<2, 5>(), Order<6, 8>(), Order<1, 3>(), Order<4, 7>(), Order<2, 3>();
+        Order<6, 7>(), Order<3, 4>(), Order<5, 6>(), Order<4, 5>();
+    }
 
-    std::array<std::uint64_t, N> _keys;
+    std::array<std::uint64_t, SIZE> _keys;
+    std::size_t _taken = 0;
 };
-
-// The neighbour count the avoidance asks for unless told otherwise.
-constexpr std::size_t SHORT_LIST = 10;
 
 }  // namespace
 
@@ -213,8 +244,8 @@ void AgentGrid::FindNearest(const glm::vec2& centre, float range, std::size_t co
     const std::uint32_t selfRank = self >= 0 && static_cast<std::size_t>(self) < _rankOf.size()
                                        ? _rankOf[static_cast<std::size_t>(self)]
                                        : std::numeric_limits<std::uint32_t>::max();
-    if (count == SHORT_LIST) {
-        ShortKeyList<SHORT_LIST> list;
+    if (count == TenKeyList::SIZE) {
+        TenKeyList list;
         Search(centre, range, selfRank, list, nearest);
     } else {
         KeyList list(_keys, std::min(count, _items.size()));
@@ -267,28 +298,31 @@ void AgentGrid::Search(const glm::vec2& centre, float range, std::uint32_t selfR
         if (!(left >= 0.0f)) {
             return false;
         }
-        const float across = std::sqrt(left);
-        int first = FineIndex(offset.x - across, _fineColumns);
-        int last = FineIndex(offset.x + across, _fineColumns);
         const auto within = [&](int x) {
             const float gapX = FineGap(offset.x, x, _fineColumns);
             return gapX * gapX + gapZ * gapZ <= boundDistance();
         };
+        // The gaps grow with the distance from the centre's column, so the cells within the bound
+        // lie side by side around it: step out from the block, or from the centre's cell, until
+        // one lies beyond.
+        const bool inBlock = z >= blockLow && z <= blockHigh;
+        int first = inBlock ? blockLeft : cx;
+        int last = inBlock ? blockRight : cx;
         while (first > 0 && within(first - 1)) {
             --first;
         }
         while (last < _fineColumns - 1 && within(last + 1)) {
             ++last;
         }
-        if (z < blockLow || z > blockHigh) {
+        if (!inBlock) {
             scanCells(z, first, last);
             return true;
         }
         if (first < blockLeft) {
-            scanCells(z, first, std::min(last, blockLeft - 1));
+            scanCells(z, first, blockLeft - 1);
         }
         if (last > blockRight) {
-            scanCells(z, std::max(first, blockRight + 1), last);
+            scanCells(z, blockRight + 1, last);
         }
         return true;
     };
