@@ -36,14 +36,17 @@ std::uint64_t KeyOf(float distanceSquared, std::uint32_t rank) {
            rank;
 }
 
-// A sorted list of keys of any length, kept in the grid's buffer. An offer is a key below the
-// last one kept (or an empty slot's), which it displaces.
+// A sorted list of keys of any length, kept in the grid's buffer. A key below the last one kept
+// (or an empty slot's) displaces it; a long list is not worth passing over for the others.
 class KeyList {
 public:
     KeyList(std::vector<std::uint64_t>& keys, std::size_t length) : _keys(keys) {
         _keys.assign(length, EMPTY_KEY);
     }
     void Offer(std::uint64_t key) {
+        if (key >= _keys.back()) {
+            return;
+        }
         // Each slot takes the key before it, the new key or its own, whichever belongs there:
         // the same steps wherever the key goes, so nothing hangs on a guessed branch.
         std::uint64_t* keys = _keys.data();
@@ -62,13 +65,17 @@ private:
 };
 
 // The list of ten, the neighbour count the avoidance asks for unless told otherwise, written
-// out slot by slot with no loop to count and no buffer behind a pointer. The first ten keys that
-// get in are taken as they come and sorted once, which costs a third of placing each in turn.
+// out slot by slot with no loop to count and no buffer behind a pointer. The first ten keys
+// offered are taken as they come and sorted once, which costs a third of placing each in turn.
 class TenKeyList {
 public:
     static constexpr std::size_t SIZE = 10;
 
     TenKeyList() { _keys.fill(EMPTY_KEY); }
+    // Any key: one at or above the last leaves every slot as it was, and the empty key, taken
+    // among the first, sorts last and is displaced like an empty slot. About every other point
+    // read after the list fills gets in, a coin toss that a branch would guess wrong half the
+    // time; the ten steps cost less.
     void Offer(std::uint64_t key) {
         if (_taken < SIZE) {
             _keys[_taken++] = key;
@@ -88,8 +95,8 @@ public:
     }
 
 private:
-    // A key below the last: each slot takes the key before it, the new key or its own, whichever
-    // belongs there, from the last slot down so that each reads the slot before it unchanged.
+    // Each slot takes the key before it, the new key or its own, whichever belongs there, from
+    // the last slot down so that each reads the slot before it unchanged.
     template <std::size_t... I>
     void Place(std::uint64_t key, std::index_sequence<I...>) {
         (Shift<SIZE - 1 - I>(key), ...);
@@ -274,12 +281,12 @@ void AgentGrid::Search(const glm::vec2& centre, float range, std::uint32_t selfR
             const FinePoint& point = _finePoints[static_cast<std::size_t>(k)];
             const glm::vec2 toPoint = point.position - centre;
             const std::uint64_t key = KeyOf(glm::dot(toPoint, toPoint), point.rank);
-            if (key >= bound || point.rank == selfRank) {
-                continue;
-            }
-            list.Offer(key);
-            bound = std::min(list.Last(), rangeKey);
+            // Out of range, or the query's own: the empty key, which changes nothing.
+            const std::uint64_t away =
+                static_cast<std::uint64_t>(key >= rangeKey) | (point.rank == selfRank);
+            list.Offer(key | (0 - away));
         }
+        bound = std::min(list.Last(), rangeKey);
     };
     // The block of cells around the centre's first, so that the list fills with near points and
     // the bound shrinks before the rest is read.
