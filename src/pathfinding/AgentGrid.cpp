@@ -1,5 +1,8 @@
 #include "pathfinding/AgentGrid.h"
 
+#include <array>
+#include <cstddef>
+
 #include "engine/BitCast.h"
 
 namespace Pathfinding {
@@ -32,6 +35,99 @@ std::uint64_t KeyOf(float distanceSquared, std::uint32_t rank) {
     return (static_cast<std::uint64_t>(Engine::BitCast<std::uint32_t>(distanceSquared)) << 32) |
            rank;
 }
+
+// A sorted list of keys of any length, kept in the grid's buffer. A key below the last one kept
+// (or an empty slot's) displaces it; a long list is not worth passing over for the others.
+class KeyList {
+public:
+    KeyList(std::vector<std::uint64_t>& keys, std::size_t length) : _keys(keys) {
+        _keys.assign(length, EMPTY_KEY);
+    }
+    void Offer(std::uint64_t key) {
+        if (key >= _keys.back()) {
+            return;
+        }
+        // Each slot takes the key before it, the new key or its own, whichever belongs there:
+        // the same steps wherever the key goes, so nothing hangs on a guessed branch.
+        std::uint64_t* keys = _keys.data();
+        for (std::size_t i = _keys.size() - 1; i > 0; --i) {
+            const std::uint64_t before = keys[i - 1];
+            const std::uint64_t own = keys[i] > key ? key : keys[i];
+            keys[i] = before > key ? before : own;
+        }
+        keys[0] = keys[0] > key ? key : keys[0];
+    }
+    std::uint64_t Last() const { return _keys.back(); }
+    std::span<const std::uint64_t> Keys() { return _keys; }
+
+private:
+    std::vector<std::uint64_t>& _keys;
+};
+
+// The list of ten, the neighbour count the avoidance asks for unless told otherwise, written
+// out slot by slot with no loop to count and no buffer behind a pointer. The first ten keys
+// offered are taken as they come and sorted once, which costs a third of placing each in turn.
+class TenKeyList {
+public:
+    static constexpr std::size_t SIZE = 10;
+
+    TenKeyList() { _keys.fill(EMPTY_KEY); }
+    // Any key: one at or above the last leaves every slot as it was, and the empty key, taken
+    // among the first, sorts last and is displaced like an empty slot. About every other point
+    // read after the list fills gets in, a coin toss that a branch would guess wrong half the
+    // time; the ten steps cost less.
+    void Offer(std::uint64_t key) {
+        if (_taken < SIZE) {
+            _keys[_taken++] = key;
+            if (_taken == SIZE) {
+                Sort();
+            }
+            return;
+        }
+        Place(key, std::make_index_sequence<SIZE - 1>());
+    }
+    std::uint64_t Last() const { return _taken < SIZE ? EMPTY_KEY : _keys[SIZE - 1]; }
+    std::span<const std::uint64_t> Keys() {
+        if (_taken < SIZE) {
+            Sort();  // the empty slots go last
+        }
+        return _keys;
+    }
+
+private:
+    // Each slot takes the key before it, the new key or its own, whichever belongs there, from
+    // the last slot down so that each reads the slot before it unchanged.
+    template <std::size_t... I>
+    void Place(std::uint64_t key, std::index_sequence<I...>) {
+        (Shift<SIZE - 1 - I>(key), ...);
+        _keys[0] = _keys[0] > key ? key : _keys[0];
+    }
+    template <std::size_t Slot>
+    void Shift(std::uint64_t key) {
+        const std::uint64_t before = _keys[Slot - 1];
+        const std::uint64_t own = _keys[Slot] > key ? key : _keys[Slot];
+        _keys[Slot] = before > key ? before : own;
+    }
+    template <std::size_t A, std::size_t B>
+    void Order() {
+        const std::uint64_t a = _keys[A];
+        const std::uint64_t b = _keys[B];
+        _keys[A] = a < b ? a : b;
+        _keys[B] = a < b ? b : a;
+    }
+    // A sorting network for ten (29 comparisons, each pair put in order).
+    void Sort() {
+        Order<4, 9>(), Order<3, 8>(), Order<2, 7>(), Order<1, 6>(), Order<0, 5>();
+        Order<1, 4>(), Order<6, 9>(), Order<0, 3>(), Order<5, 8>(), Order<0, 2>();
+        Order<3, 6>(), Order<7, 9>(), Order<0, 1>(), Order<2, 4>(), Order<5, 7>();
+        Order<8, 9>(), Order<1, 2>(), Order<4, 6>(), Order<7, 8>(), Order<3, 5>();
+        Order<2, 5>(), Order<6, 8>(), Order<1, 3>(), Order<4, 7>(), Order<2, 3>();
+        Order<6, 7>(), Order<3, 4>(), Order<5, 6>(), Order<4, 5>();
+    }
+
+    std::array<std::uint64_t, SIZE> _keys;
+    std::size_t _taken = 0;
+};
 
 }  // namespace
 
@@ -131,19 +227,6 @@ void AgentGrid::Build(std::span<const glm::vec2> positions, float cellSize) {
     _fineCellStart[0] = 0;
 }
 
-void AgentGrid::Keep(std::uint64_t key) const {
-    // The key is below the last one kept (or an empty slot's), which it displaces. Each slot
-    // takes the key before it, the new key or its own, whichever belongs there: the same steps
-    // wherever the key goes, so nothing hangs on a guessed branch.
-    std::uint64_t* keys = _keys.data();
-    for (std::size_t i = _keys.size() - 1; i > 0; --i) {
-        const std::uint64_t before = keys[i - 1];
-        const std::uint64_t own = keys[i] > key ? key : keys[i];
-        keys[i] = before > key ? before : own;
-    }
-    keys[0] = keys[0] > key ? key : keys[0];
-}
-
 void AgentGrid::FindNearest(const glm::vec2& centre, float range, std::size_t count, int self,
                             std::vector<std::pair<float, int>>& nearest) const {
     nearest.clear();
@@ -168,11 +251,21 @@ void AgentGrid::FindNearest(const glm::vec2& centre, float range, std::size_t co
     const std::uint32_t selfRank = self >= 0 && static_cast<std::size_t>(self) < _rankOf.size()
                                        ? _rankOf[static_cast<std::size_t>(self)]
                                        : std::numeric_limits<std::uint32_t>::max();
+    if (count == TenKeyList::SIZE) {
+        TenKeyList list;
+        Search(centre, range, selfRank, list, nearest);
+    } else {
+        KeyList list(_keys, std::min(count, _items.size()));
+        Search(centre, range, selfRank, list, nearest);
+    }
+}
 
+template <class List>
+void AgentGrid::Search(const glm::vec2& centre, float range, std::uint32_t selfRank, List& list,
+                       std::vector<std::pair<float, int>>& nearest) const {
     // Empty slots hold a key above every other; a point must come before the last slot's key
     // and lie nearer than the range.
-    _keys.assign(std::min(count, _items.size()), EMPTY_KEY);
-    const std::uint64_t rangeKey = KeyOf(rangeSquared, 0);
+    const std::uint64_t rangeKey = KeyOf(range * range, 0);
     std::uint64_t bound = rangeKey;
     const auto boundDistance = [&bound] {
         return Engine::BitCast<float>(static_cast<std::uint32_t>(bound >> 32));
@@ -188,12 +281,12 @@ void AgentGrid::FindNearest(const glm::vec2& centre, float range, std::size_t co
             const FinePoint& point = _finePoints[static_cast<std::size_t>(k)];
             const glm::vec2 toPoint = point.position - centre;
             const std::uint64_t key = KeyOf(glm::dot(toPoint, toPoint), point.rank);
-            if (key >= bound || point.rank == selfRank) {
-                continue;
-            }
-            Keep(key);
-            bound = std::min(_keys.back(), rangeKey);
+            // Out of range, or the query's own: the empty key, which changes nothing.
+            const std::uint64_t away =
+                static_cast<std::uint64_t>(key >= rangeKey) | (point.rank == selfRank);
+            list.Offer(key | (0 - away));
         }
+        bound = std::min(list.Last(), rangeKey);
     };
     // The block of cells around the centre's first, so that the list fills with near points and
     // the bound shrinks before the rest is read.
@@ -212,28 +305,31 @@ void AgentGrid::FindNearest(const glm::vec2& centre, float range, std::size_t co
         if (!(left >= 0.0f)) {
             return false;
         }
-        const float across = std::sqrt(left);
-        int first = FineIndex(offset.x - across, _fineColumns);
-        int last = FineIndex(offset.x + across, _fineColumns);
         const auto within = [&](int x) {
             const float gapX = FineGap(offset.x, x, _fineColumns);
             return gapX * gapX + gapZ * gapZ <= boundDistance();
         };
+        // The gaps grow with the distance from the centre's column, so the cells within the bound
+        // lie side by side around it: step out from the block, or from the centre's cell, until
+        // one lies beyond.
+        const bool inBlock = z >= blockLow && z <= blockHigh;
+        int first = inBlock ? blockLeft : cx;
+        int last = inBlock ? blockRight : cx;
         while (first > 0 && within(first - 1)) {
             --first;
         }
         while (last < _fineColumns - 1 && within(last + 1)) {
             ++last;
         }
-        if (z < blockLow || z > blockHigh) {
+        if (!inBlock) {
             scanCells(z, first, last);
             return true;
         }
         if (first < blockLeft) {
-            scanCells(z, first, std::min(last, blockLeft - 1));
+            scanCells(z, first, blockLeft - 1);
         }
         if (last > blockRight) {
-            scanCells(z, std::max(first, blockRight + 1), last);
+            scanCells(z, blockRight + 1, last);
         }
         return true;
     };
@@ -244,7 +340,7 @@ void AgentGrid::FindNearest(const glm::vec2& centre, float range, std::size_t co
         below = below && cz - step >= 0 && scanRow(cz - step);
         above = above && cz + step < _fineRows && scanRow(cz + step);
     }
-    for (const std::uint64_t key : _keys) {
+    for (const std::uint64_t key : list.Keys()) {
         if (key == EMPTY_KEY) {
             break;
         }

@@ -90,8 +90,11 @@ private:
         return offset < low ? low - offset : (offset > high ? offset - high : 0.0f);
     }
 
-    // Puts `key` in its place in the sorted _keys, dropping the last.
-    void Keep(std::uint64_t key) const;
+    // FindNearest's search once the query is known to read something, over a sorted list of
+    // keys (see _keys) that keeps the smallest it is offered.
+    template <class List>
+    void Search(const glm::vec2& centre, float range, std::uint32_t selfRank, List& list,
+                std::vector<std::pair<float, int>>& nearest) const;
 
     glm::vec2 _origin{0.0f};
     float _inverseCellSize = 1.0f;

@@ -31,12 +31,14 @@ bool SolveOnLine(std::span<const Line> lines, std::size_t lineNo, float maxSpeed
             }
             continue;
         }
+        // Which end line i cuts is a coin toss in a crowd: both are worked out and one is kept,
+        // rather than a branch guessed wrong half the time.
         const float t = numerator / denominator;
-        if (denominator >= 0.0f) {
-            tRight = std::min(tRight, t);
-        } else {
-            tLeft = std::max(tLeft, t);
-        }
+        const bool cutsRight = denominator >= 0.0f;
+        const float right = std::min(tRight, t);
+        const float left = std::max(tLeft, t);
+        tRight = cutsRight ? right : tRight;
+        tLeft = cutsRight ? tLeft : left;
         if (tLeft > tRight) {
             return false;
         }

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
+#include "engine/BitCast.h"
 #include "engine/MathUtil.h"
 #include "engine/Trig.h"
 
@@ -11,6 +13,12 @@ namespace Pathfinding {
 namespace {
 
 constexpr float EPSILON = 1.0e-5f;
+constexpr std::uint32_t SIGN_BIT = 0x80000000u;
+
+// `value` with its sign turned where `flip` has the sign bit: the negation, without a branch.
+float FlipSign(float value, std::uint32_t flip) {
+    return Engine::BitCast<float>(Engine::BitCast<std::uint32_t>(value) ^ flip);
+}
 
 // Clockwise seen from above, +z towards +x.
 glm::vec2 TurnClockwise(const glm::vec2& v, float cosine, float sine) {
@@ -102,15 +110,14 @@ void OrcaSimulator::BuildLines(int agent, float dt) {
                 // which both agents then see alike.
                 const float leg = std::sqrt(distanceSquared - combinedRadiusSquared);
                 const glm::vec2& p = relativePosition;
-                if (Orca::Det(p, w) > 0.0f) {
-                    line.direction = glm::vec2(p.x * leg - p.y * combinedRadius,
-                                               p.x * combinedRadius + p.y * leg) /
-                                     distanceSquared;
-                } else {
-                    line.direction = -glm::vec2(p.x * leg + p.y * combinedRadius,
-                                                -p.x * combinedRadius + p.y * leg) /
-                                     distanceSquared;
-                }
+                // Which leg is a coin toss in a crowd, so it picks by sign bits rather than by
+                // branch: the left leg takes the radius negated and negates the quotient, and
+                // turning a sign changes no rounding, so both come out as if written apart.
+                const std::uint32_t left = Orca::Det(p, w) > 0.0f ? 0u : SIGN_BIT;
+                const float turn = FlipSign(combinedRadius, left ^ SIGN_BIT);
+                const glm::vec2 quotient =
+                    glm::vec2(p.x * leg + p.y * turn, p.x * -turn + p.y * leg) / distanceSquared;
+                line.direction = {FlipSign(quotient.x, left), FlipSign(quotient.y, left)};
                 u = glm::dot(relativeVelocity, line.direction) * line.direction - relativeVelocity;
             }
         } else {

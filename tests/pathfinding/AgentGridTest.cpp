@@ -99,6 +99,7 @@ TEST(AgentGridTest, FindNearestKeepsTheFullScansNeighboursInItsOrder) {
         float cellSize;
         float range;
         std::size_t k;
+        bool partly = false;  // meant to leave most lists part empty
     };
     const float infinity = std::numeric_limits<float>::infinity();
     std::vector<glm::vec2> unusual = MixedPoints();
@@ -118,12 +119,17 @@ TEST(AgentGridTest, FindNearestKeepsTheFullScansNeighboursInItsOrder) {
         {"non-finite points", unusual, 2.0f, 2.0f, 10},
         {"spawned crowd", CrowdPoints(), 2.0f, 2.0f, 10},
         {"spawned crowd, short range", CrowdPoints(), 2.0f, 0.45f, 4},
+        // Ten, the avoidance's usual count, with the list left part empty.
+        {"ten wanted, few in range", MixedPoints(), 2.0f, 0.3f, 10, true},
+        {"ten wanted, spawned crowd, short range", CrowdPoints(), 2.0f, 0.45f, 10, true},
+        {"ten wanted, negative range", MixedPoints(), 2.0f, -0.4f, 10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AgentGrid grid;
         grid.Build(c.points, c.cellSize);
         int filled = 0;
+        int partlyFilled = 0;
         Neighbours found;
         for (std::size_t i = 0; i < c.points.size(); ++i) {
             const glm::vec2& centre = c.points[i];
@@ -132,6 +138,7 @@ TEST(AgentGridTest, FindNearestKeepsTheFullScansNeighboursInItsOrder) {
             grid.FindNearest(centre, c.range, c.k, self, found);
             ASSERT_EQ(found, expected) << "point " << i << " at " << centre.x << ", " << centre.y;
             filled += expected.size() == c.k ? 1 : 0;
+            partlyFilled += !expected.empty() && expected.size() < c.k ? 1 : 0;
         }
         // Centres that are no point of the grid (nothing left out), some outside it.
         for (int step = -5; step < 60; ++step) {
@@ -141,7 +148,9 @@ TEST(AgentGridTest, FindNearestKeepsTheFullScansNeighboursInItsOrder) {
             ASSERT_EQ(found, ScanNearest(grid, centre, c.range, c.k, -1))
                 << "centre " << centre.x << ", " << centre.y;
         }
-        if (c.k <= 25 && c.range > 0.0f) {
+        if (c.partly) {
+            EXPECT_GT(partlyFilled, 100);  // the empty slots were read past
+        } else if (c.k <= 25 && c.range > 0.0f) {
             EXPECT_GT(filled, 100);  // most queries filled their list, so the bound shrank
         }
     }
@@ -163,5 +172,7 @@ TEST(AgentGridTest, FindNearestOfNothingIsEmpty) {
     grid.FindNearest({std::numeric_limits<float>::quiet_NaN(), 0.0f}, 2.0f, 10, -1, found);
     EXPECT_TRUE(found.empty());
     grid.FindNearest({0.0f, 0.0f}, 2.0f, 10, 0, found);
+    EXPECT_EQ(found, (Neighbours{{0.25f, 1}}));
+    grid.FindNearest({0.0f, 0.0f}, 2.0f, 9, 0, found);
     EXPECT_EQ(found, (Neighbours{{0.25f, 1}}));
 }
