@@ -1,13 +1,10 @@
 #include "game/authoring/EnemyTemplate.h"
 
-#include <array>
 #include <cmath>
-#include <cstdint>
 #include <memory>
 
 #include <glm/glm.hpp>
 
-#include "engine/BitCast.h"
 #include "engine/MathUtil.h"
 #include "engine/Runtime.h"
 #include "engine/SceneObject.h"
@@ -18,6 +15,7 @@
 #include "engine/render/MeshFactory.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/actors/Enemy.h"
+#include "game/authoring/PoseTurnCache.h"
 #include "pathfinding/DestinationSetter.h"
 #include "pathfinding/PathFollower.h"
 
@@ -79,69 +77,12 @@ struct Pose {
     float lean = 0.0f;
 };
 
-// A turn about axis x, y or z, built as Engine::Math::Euler builds each of its three.
-template <int Axis>
-glm::quat TurnAbout(float degrees) {
-    const float radians = degrees * Engine::Math::DEG_TO_RAD;
-    const float half = radians * 0.5f;
-    const float s = Engine::Math::Sin(half);
-    // The products with 0 stay: they give -0 for a negative sine, as the general turn does.
-    constexpr glm::vec3 AXIS(Axis == 0 ? 1.0f : 0.0f, Axis == 1 ? 1.0f : 0.0f,
-                             Axis == 2 ? 1.0f : 0.0f);
-    return {Engine::Math::Cos(half), AXIS.x * s, AXIS.y * s, AXIS.z * s};
-}
-
-// The turn of +0 degrees, made once.
-template <int Axis>
-const glm::quat& NoTurnAbout() {
-    static const glm::quat TURN = TurnAbout<Axis>(0.0f);
-    return TURN;
-}
-
-// A turn about one axis kept for the last angle asked (by its bits, so that -0 and +0 stay
-// apart): most angles of a pose hold still from frame to frame, and each one saved is a sine and
-// a cosine. Twenty bytes, as a crowd of animated models reads thousands of them a frame.
-template <int Axis>
-class AxisTurn {
-public:
-    const glm::quat& At(float degrees) {
-        const auto bits = Engine::BitCast<std::uint32_t>(degrees);
-        if (bits != _bits) {
-            _turn = TurnAbout<Axis>(degrees);
-            _bits = bits;
-        }
-        return _turn;
-    }
-
-private:
-    std::uint32_t _bits = 0;  // +0 degrees, whose turn it starts with
-    glm::quat _turn = NoTurnAbout<Axis>();
-};
-
-// The turns of one animated model, in the order of Engine::Math::Euler(x, 0, z): about y (always
-// none), then x, then z. Each limb keeps its own, so a steady angle stays cached.
-struct PoseTurns {
-    AxisTurn<0> leanX;
-    std::array<AxisTurn<0>, 4> limbX;
-    std::array<AxisTurn<2>, 4> limbZ;
-
-    // Engine::Math::Euler({x, 0, z}), bit for bit.
-    static glm::quat Euler(AxisTurn<0>& aboutX, float x, AxisTurn<2>& aboutZ, float z) {
-        return NoTurnAbout<1>() * aboutX.At(x) * aboutZ.At(z);
-    }
-    static glm::quat Euler(AxisTurn<0>& aboutX, float x) {
-        return NoTurnAbout<1>() * aboutX.At(x) * NoTurnAbout<2>();
-    }
-};
-
-void ApplyPose(Engine::SceneObject& model, const Pose& pose, PoseTurns& turns) {
+void ApplyPose(Engine::SceneObject& model, const Pose& pose, PoseTurnCache& turns) {
     model.GetTransform().SetLocalPosition({0.0f, MODEL_BASE_Y + pose.lift, 0.0f});
-    model.GetTransform().SetLocalRotation(PoseTurns::Euler(turns.leanX, pose.lean));
+    model.GetTransform().SetLocalRotation(turns.Euler(pose.lean, 0.0f));
     // Children in the order the template adds them: body, head, arms, legs.
     auto turn = [&model, &turns](std::size_t child, float swing, float raise) {
-        const std::size_t limb = child - 2;
-        model.Child(child)->GetTransform().SetLocalRotation(
-            PoseTurns::Euler(turns.limbX[limb], swing, turns.limbZ[limb], raise));
+        model.Child(child)->GetTransform().SetLocalRotation(turns.Euler(swing, raise));
     };
     turn(2, pose.armSwing, -pose.armRaise);
     turn(3, -pose.armSwing, pose.armRaise);
@@ -150,15 +91,14 @@ void ApplyPose(Engine::SceneObject& model, const Pose& pose, PoseTurns& turns) {
 }
 
 Engine::AnimationClip MakeClip(const char* name, float length, bool loop,
-                               Pose (*poseAt)(float phase)) {
+                               Pose (*poseAt)(float phase),
+                               const std::shared_ptr<PoseTurnCache>& turns) {
     Engine::AnimationClip clip;
     clip.name = name;
     clip.length = length;
     clip.loop = loop;
-    // Each animator holds its own copy of the clip, and with it its own turns.
-    clip.pose = [length, poseAt, turns = PoseTurns()](Engine::SceneObject& model,
-                                                      float time) mutable {
-        ApplyPose(model, poseAt(time / length), turns);
+    clip.pose = [length, poseAt, turns](Engine::SceneObject& model, float time) {
+        ApplyPose(model, poseAt(time / length), *turns);
     };
     return clip;
 }
@@ -186,12 +126,12 @@ Pose LosePose(float phase) {
     return {0.0f, 40.0f * s, 110.0f + 35.0f * s, 40.0f * s, -14.0f};
 }
 
-void AddClips(Engine::Animator& animator) {
+void AddClips(Engine::Animator& animator, const std::shared_ptr<PoseTurnCache>& turns) {
     // The first state is the default one.
-    animator.AddState("Idle", MakeClip("Idle", 1.2f, true, IdlePose));
-    animator.AddState("Walk", MakeClip("Walk", 0.42f, true, WalkPose));
-    animator.AddState("Win", MakeClip("Win", 0.5f, true, WinPose));
-    animator.AddState("Lose", MakeClip("Lose", 0.32f, true, LosePose));
+    animator.AddState("Idle", MakeClip("Idle", 1.2f, true, IdlePose, turns));
+    animator.AddState("Walk", MakeClip("Walk", 0.42f, true, WalkPose, turns));
+    animator.AddState("Win", MakeClip("Win", 0.5f, true, WinPose, turns));
+    animator.AddState("Lose", MakeClip("Lose", 0.32f, true, LosePose, turns));
     animator.AddTriggerTransition(Enemy::TRIGGER_WALK, "Walk");
     animator.AddTriggerTransition(Enemy::TRIGGER_IDLE, "Idle");
     animator.AddTriggerTransition(Enemy::TRIGGER_WIN, "Win");
@@ -199,7 +139,8 @@ void AddClips(Engine::Animator& animator) {
 }
 
 Engine::SceneObject* BuildEnemy(Engine::Runtime& runtime, Engine::SceneObject* parent,
-                                const EnemyLook& look) {
+                                const EnemyLook& look,
+                                const std::shared_ptr<PoseTurnCache>& turns) {
     Engine::SceneObject* root = runtime.CreateObject("Enemy", parent);
 
     Engine::SceneObject* model = root->CreateChild("Model");
@@ -215,7 +156,7 @@ Engine::SceneObject* BuildEnemy(Engine::Runtime& runtime, Engine::SceneObject* p
     AddLimb(model, "LegL", {-HIP.x, HIP.y, HIP.z}, look.leg, look.limb, 0.18f);
     AddLimb(model, "LegR", HIP, look.leg, look.limb, 0.18f);
     auto* animator = model->AddComponent<Engine::Animator>();
-    AddClips(*animator);
+    AddClips(*animator, turns);
 
     // A tap that meets an enemy first shoots nothing: its collider's parent has no tile.
     Engine::SceneObject* colliderObject = root->CreateChild("Collider");
@@ -245,9 +186,11 @@ Engine::SceneObject* BuildEnemy(Engine::Runtime& runtime, Engine::SceneObject* p
 
 void RegisterEnemyTemplate(Engine::Runtime& runtime) {
     const auto look = std::make_shared<const EnemyLook>();
+    // Shared by every enemy of this runtime, so a crowd in step reads one table.
+    const auto turns = std::make_shared<PoseTurnCache>();
     runtime.GetResources().RegisterTemplate(
-        ENEMY_TEMPLATE_PATH, [look](Engine::Runtime& rt, Engine::SceneObject* parent) {
-            return BuildEnemy(rt, parent, *look);
+        ENEMY_TEMPLATE_PATH, [look, turns](Engine::Runtime& rt, Engine::SceneObject* parent) {
+            return BuildEnemy(rt, parent, *look, turns);
         });
 }
 
