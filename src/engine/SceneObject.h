@@ -142,14 +142,14 @@ private:
     // each line counts.
     Runtime& _runtime;
     SceneObject* _parent = nullptr;
-    Transform _transform;
     bool _activeSelf = true;
     bool _activeInHierarchy = true;
     bool _destroyRequested = false;
     int _layer = 0;
+    Transform _transform;
+    std::vector<std::unique_ptr<SceneObject>> _children;
     Scene* _scene = nullptr;
     std::string _name;
-    std::vector<std::unique_ptr<SceneObject>> _children;
     std::vector<std::unique_ptr<Component>> _components;
 };
 
