@@ -33,6 +33,16 @@ void Component::OnGUI() {
     }
 }
 
+void Component::HoldUpdate(bool held) {
+    if (_updateHeld == held) {
+        return;
+    }
+    _updateHeld = held;
+    if (_registryIndex >= 0) {
+        GetRuntime().OnComponentStateChanged(*this);
+    }
+}
+
 void Component::SetEnabled(bool enabled) {
     if (_enabled == enabled) {
         return;

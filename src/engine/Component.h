@@ -52,6 +52,12 @@ protected:
     virtual void OnApplicationPause(bool paused) { (void)paused; }
     virtual void OnDestroy() {}
 
+    // Holds this component's Update calls while it has nothing to do in them, and lets them come
+    // again; held or not, it keeps its place in the pass, so the calls come in the same order as
+    // ever, in the very pass that a release comes before its turn in. A crowd of components that
+    // mostly wait then costs the Update pass nothing for each.
+    void HoldUpdate(bool held);
+
     // Engine-internal: called right after the component joins its object, before Awake; and
     // before it is deleted. Subsystems (physics, rendering, audio) register here.
     virtual void OnAttach() {}
@@ -75,6 +81,7 @@ private:
     bool _awake = false;
     bool _started = false;
     bool _destroyRequested = false;
+    bool _updateHeld = false;
 };
 
 }  // namespace Engine

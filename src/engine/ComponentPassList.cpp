@@ -5,8 +5,11 @@
 
 namespace Engine {
 
-ComponentPassList::State ComponentPassList::StateOf(const Component& component) {
+ComponentPassList::State ComponentPassList::StateOf(const Component& component) const {
     State state = 0;
+    if (_held == nullptr || !(component.*_held)) {
+        state |= NOT_HELD;
+    }
     if (component._enabled) {
         state |= ENABLED;
     }

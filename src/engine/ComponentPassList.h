@@ -23,13 +23,16 @@ public:
     static constexpr State ACTIVE_IN_HIERARCHY = 2;
     static constexpr State AWAKE = 4;
     static constexpr State STARTED = 8;
+    static constexpr State NOT_HELD = 16;  // the component does not hold this pass's calls
     // What every pass needs before it calls a component.
-    static constexpr State LIVE = ENABLED | ACTIVE_IN_HIERARCHY;
+    static constexpr State LIVE = ENABLED | ACTIVE_IN_HIERARCHY | NOT_HELD;
 
-    explicit ComponentPassList(int Component::*slot) : _slot(slot) {}
+    // `held`, when given, names the component's flag that holds this pass's calls.
+    explicit ComponentPassList(int Component::*slot, bool Component::*held = nullptr)
+        : _slot(slot), _held(held) {}
 
-    // What the component's flags say right now, as the lists keep it.
-    static State StateOf(const Component& component);
+    // What the component's flags say right now, as this list keeps it.
+    State StateOf(const Component& component) const;
 
     void Add(Component& component);
     void Remove(Component& component);
@@ -61,6 +64,7 @@ private:
     };
 
     int Component::*_slot;
+    bool Component::*_held;
     std::vector<Entry> _entries;
     std::size_t _live = 0;
 };

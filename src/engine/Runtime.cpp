@@ -45,7 +45,7 @@ Runtime::Runtime(Platform& platform, RuntimeOptions options)
       _audio(std::make_unique<AudioSystem>(platform.GetAudioDevice())),
       _scenes(*this),
       _startPending(&Component::_startSlot),
-      _updateList(&Component::_updateSlot),
+      _updateList(&Component::_updateSlot, &Component::_updateHeld),
       _lateUpdateList(&Component::_lateUpdateSlot),
       _guiList(&Component::_guiSlot) {
     s_instance = this;

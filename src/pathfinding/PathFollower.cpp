@@ -38,6 +38,12 @@ void PathFollower::OnAttach() {
     JoinPathfinder();
 }
 
+void PathFollower::SetPathfinder(Pathfinder* pathfinder) {
+    _pathfinder = pathfinder;
+    // Update has nothing to do but join, so it is called only while there is none.
+    HoldUpdate(pathfinder != nullptr);
+}
+
 void PathFollower::OnDetach() {
     if (_pathfinder != nullptr) {
         _pathfinder->RemoveFollower(*this);

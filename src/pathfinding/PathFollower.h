@@ -87,6 +87,7 @@ private:
     friend class Pathfinder;
 
     void JoinPathfinder();
+    void SetPathfinder(Pathfinder* pathfinder);
     // The Pathfinder's steps, in this order every frame for every follower.
     void Rest();  // inactive or disabled this frame
     void Plan(const HexGridGraph& graph, GridSearch& search, ParentFrames& frames, float dt);

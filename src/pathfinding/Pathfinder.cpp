@@ -59,7 +59,7 @@ void Pathfinder::OnDetach() {
     }
     for (PathFollower* follower : _followers) {
         if (follower != nullptr) {
-            follower->_pathfinder = nullptr;
+            follower->SetPathfinder(nullptr);
         }
     }
     _followers.clear();
@@ -218,7 +218,7 @@ void Pathfinder::RunSearch(PathSearch::State& search) {
 void Pathfinder::AddFollower(PathFollower& follower) {
     follower._pathfinderSlot = _followers.size();
     _followers.push_back(&follower);
-    follower._pathfinder = this;
+    follower.SetPathfinder(this);
 }
 
 void Pathfinder::RemoveFollower(PathFollower& follower) {
@@ -231,7 +231,7 @@ void Pathfinder::RemoveFollower(PathFollower& follower) {
                      static_cast<PathFollower*>(nullptr));
     }
     _followersLeft = true;
-    follower._pathfinder = nullptr;
+    follower.SetPathfinder(nullptr);
 }
 
 void Pathfinder::MoveFollowers(float dt) {

@@ -62,6 +62,9 @@ void Enemy::SetState(State state) {
     }
     const State previous = _state;
     _state = state;
+    if (state == State::WaitingForRecalculate) {
+        HoldUpdate(false);
+    }
     if (_listed) {
         if (IngameScene* scene = _scene.Get()) {
             scene->OnEnemyStateChanged(previous, state);
@@ -104,6 +107,18 @@ void Enemy::Update() {
         }
         _nextAnimationTrigger.reset();
     }
+    // Called again only once there is something to do: most enemies walk on for seconds.
+    HoldUpdate(!HasUpdateWork());
+}
+
+bool Enemy::HasUpdateWork() const {
+    return _state == State::WaitingForRecalculate ||
+           (_nextAnimationTrigger && !_nextAnimationTrigger->empty());
+}
+
+void Enemy::SetNextAnimationTrigger(std::string trigger) {
+    _nextAnimationTrigger = std::move(trigger);
+    HoldUpdate(false);
 }
 
 void Enemy::CalculatePath() {
@@ -167,7 +182,7 @@ void Enemy::PlayWinMotion() {
     StopAI();
     SetState(State::WinMotion);
     GetTransform().SetLocalRotation(Engine::Math::Euler(FACING_CAMERA_EULER));
-    _nextAnimationTrigger = TRIGGER_WIN;
+    SetNextAnimationTrigger(TRIGGER_WIN);
 }
 
 void Enemy::PlayLoseMotion() {
@@ -201,7 +216,7 @@ Engine::Sequence Enemy::CoSearchPath() {
         // No search can run, which the enemy takes as a failed one.
         Engine::LogWarning("Enemy {}: no path-finding instance to search with", _spawnIndex);
         SetState(State::Ready);
-        _nextAnimationTrigger = TRIGGER_IDLE;
+        SetNextAnimationTrigger(TRIGGER_IDLE);
         co_return;
     }
     const std::vector<glm::vec3> goals = scene->GoalPositions();
@@ -211,13 +226,13 @@ Engine::Sequence Enemy::CoSearchPath() {
 
     if (search.Error() || search.Paths().empty()) {
         SetState(State::Ready);
-        _nextAnimationTrigger = TRIGGER_IDLE;
+        SetNextAnimationTrigger(TRIGGER_IDLE);
         co_return;
     }
     const std::optional<std::size_t> chosen = ChooseCandidate(search.Paths(), goals);
     if (!chosen) {
         SetState(State::CanNotMove);
-        _nextAnimationTrigger = TRIGGER_IDLE;
+        SetNextAnimationTrigger(TRIGGER_IDLE);
         co_return;
     }
     SetState(State::MovingPath);
@@ -256,7 +271,7 @@ bool Enemy::IsNextNodeGone() const {
 }
 
 Engine::Sequence Enemy::MoveAlongPath(std::vector<glm::vec3> vectorPath) {
-    _nextAnimationTrigger = TRIGGER_WALK;
+    SetNextAnimationTrigger(TRIGGER_WALK);
     for (std::size_t i = 0; i + 1 < vectorPath.size(); ++i) {
         const glm::vec3 p1 = vectorPath[i];
         const glm::vec3 p2 = vectorPath[i + 1];
@@ -310,7 +325,7 @@ Engine::Sequence Enemy::MoveAlongPath(std::vector<glm::vec3> vectorPath) {
         for (const glm::vec3& goal : scene->GoalPositions()) {
             if (glm::distance(goal, last) < IngameRule::DISTANCE_DELTA_ENEMY_AND_GOAL) {
                 SetState(State::Goal);
-                _nextAnimationTrigger = TRIGGER_IDLE;
+                SetNextAnimationTrigger(TRIGGER_IDLE);
                 break;
             }
         }
@@ -324,7 +339,7 @@ Engine::Sequence Enemy::CoPlayLoseMotion() {
         co_await Engine::NextFrame{};
     }
     GetTransform().SetLocalRotation(Engine::Math::Euler(FACING_CAMERA_EULER));
-    _nextAnimationTrigger = TRIGGER_LOSE;
+    SetNextAnimationTrigger(TRIGGER_LOSE);
     float fallTimer = FALL_TIME;
     float fallSpeed = FALL_START_SPEED;
     for (;;) {

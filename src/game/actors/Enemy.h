@@ -110,6 +110,9 @@ private:
     friend struct EnemyAccess;
 
     void SetState(State state);
+    // The trigger the next Update fires.
+    void SetNextAnimationTrigger(std::string trigger);
+    bool HasUpdateWork() const;
     void CalculatePath();
     glm::vec3 GetNearlestNodePosition() const;
     Engine::Sequence CoSearchPath();

@@ -26,7 +26,7 @@ struct EnemyAccess {
     }
     static glm::vec3 NearestNode(const Enemy& enemy) { return enemy.GetNearlestNodePosition(); }
     static void SetNextAnimationTrigger(Enemy& enemy, std::string trigger) {
-        enemy._nextAnimationTrigger = std::move(trigger);
+        enemy.SetNextAnimationTrigger(std::move(trigger));
     }
     static Engine::Animator* GetAnimator(const Enemy& enemy) { return enemy._animator.Get(); }
     static Pathfinding::PathFollower* GetPathFollower(const Enemy& enemy) {
