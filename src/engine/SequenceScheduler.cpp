@@ -142,11 +142,13 @@ void SequenceScheduler::ResumeReady() {
     TakeDueTimers(_scaledTimers, _time.TimeSinceStart());
     TakeDueTimers(_unscaledTimers, _time.UnscaledTime());
     std::sort(_due.begin(), _due.end(), StartedLaterState);
-    std::vector<PolledEntry> polled = std::move(_polled);
+    // The lists swap buffers from pass to pass instead of allocating. Those still polled after
+    // their turn are kept in place, at the front of the pass's list.
+    std::vector<PolledEntry>& polled = _passPolled;
+    polled.swap(_polled);
     _polled.clear();  // what is filed during the pass lands here
-    std::vector<PolledEntry> stillPolled;
-    stillPolled.reserve(polled.size());
     std::size_t p = 0;
+    std::size_t kept = 0;
     std::size_t d = 0;
     const SequenceState* last = nullptr;
     while (p < polled.size() || d < _due.size()) {
@@ -155,7 +157,11 @@ void SequenceScheduler::ResumeReady() {
         if (takePolled && polled[p].idle && !MayBeStirred(polled[p])) {
             // Its wait cannot be over yet, and the sequence it awaits will stir it.
             last = polled[p].state.get();
-            stillPolled.push_back(std::move(polled[p++]));
+            if (kept != p) {
+                polled[kept] = std::move(polled[p]);
+            }
+            ++kept;
+            ++p;
             continue;
         }
         std::shared_ptr<SequenceState> state =
@@ -172,20 +178,26 @@ void SequenceScheduler::ResumeReady() {
         }
         state->stirred = false;
         if (!state->ended && !IsTimed(state->wait)) {
-            stillPolled.push_back(MakePolledEntry(std::move(state)));
+            polled[kept++] = MakePolledEntry(std::move(state));
         } else {
             state->polled = false;
         }
     }
+    polled.resize(kept);
     // Filed during the pass: woken sleepers now polled, and sequences started meanwhile.
-    std::sort(_polled.begin(), _polled.end(), StartedLater<PolledEntry, PolledEntry>);
-    std::vector<PolledEntry> merged;
-    merged.reserve(stillPolled.size() + _polled.size());
-    std::merge(std::make_move_iterator(stillPolled.begin()),
-               std::make_move_iterator(stillPolled.end()), std::make_move_iterator(_polled.begin()),
-               std::make_move_iterator(_polled.end()), std::back_inserter(merged),
-               StartedLater<PolledEntry, PolledEntry>);
-    _polled = std::move(merged);
+    if (_polled.empty()) {
+        _polled.swap(polled);
+    } else {
+        std::sort(_polled.begin(), _polled.end(), StartedLater<PolledEntry, PolledEntry>);
+        std::vector<PolledEntry>& merged = _mergedPolled;
+        merged.reserve(polled.size() + _polled.size());
+        std::merge(std::make_move_iterator(polled.begin()), std::make_move_iterator(polled.end()),
+                   std::make_move_iterator(_polled.begin()), std::make_move_iterator(_polled.end()),
+                   std::back_inserter(merged), StartedLater<PolledEntry, PolledEntry>);
+        _polled.swap(merged);
+        merged.clear();
+    }
+    polled.clear();
     ForgetSettledStirs();
     if (_compactPending) {
         std::erase_if(_sequences, [](const auto& state) { return state->ended; });

@@ -69,6 +69,8 @@ private:
     // timed one) and the sleepers whose time has come; the other sleepers cost nothing, and so
     // do polled ones awaiting a sequence until it or they are stirred.
     std::vector<PolledEntry> _polled;
+    std::vector<PolledEntry> _passPolled;    // scratch of the pass: what was polled as it began
+    std::vector<PolledEntry> _mergedPolled;  // scratch of the pass
     // The stirred sequences and a filter of their ids, so that idle entries are passed by
     // without a look at their sequence.
     std::vector<std::shared_ptr<SequenceState>> _stirred;
