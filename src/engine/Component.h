@@ -77,6 +77,8 @@ private:
     int _lateUpdateSlot = -1;
     int _guiSlot = -1;
     int _sequenceCount = 0;
+    SequenceState* _firstSequence = nullptr;  // live ones, in start order
+    SequenceState* _lastSequence = nullptr;
     bool _enabled = true;
     bool _awake = false;
     bool _started = false;

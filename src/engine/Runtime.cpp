@@ -284,6 +284,7 @@ void Runtime::FinalizeComponent(Component& component) {
         Invoke(component, "OnDestroy", [](Component& c) { c.OnDestroy(); });
     }
     _sequences.StopAllOf(&component);
+    _sequences.ReleaseOwner(component);
     component.OnDetach();
     _components[static_cast<std::size_t>(component._registryIndex)] = nullptr;
     component._registryIndex = -1;

@@ -63,8 +63,14 @@ struct SequenceState : std::enable_shared_from_this<SequenceState> {
     std::uint64_t id = 0;
     std::uint32_t waitSerial = 0;
     bool polled = false;
+    // Polled while it awaits a sequence, and that sequence or this one has changed since the
+    // pass last looked: the pass looks again. Unmarked, such a wait cannot be over.
+    bool stirred = false;
     std::vector<std::weak_ptr<SequenceState>> waiters;
     std::shared_ptr<SequenceState> awaitedChild;  // started by co_await; stopped along with us
+    // The owner's live sequences in start order, so that stopping them costs only their number.
+    SequenceState* ownerPrev = nullptr;
+    SequenceState* ownerNext = nullptr;
 };
 
 // A weak reference to a started sequence.

@@ -25,10 +25,20 @@ bool WakesLater(const auto& a, const auto& b) {
     return a.until > b.until || (a.until == b.until && a.id > b.id);
 }
 
-bool StartedLater(const std::shared_ptr<SequenceState>& a,
-                  const std::shared_ptr<SequenceState>& b) {
+bool IsParked(const SequenceWait& wait) {
+    return wait.kind == SequenceWait::Kind::Sequence && wait.sequence != nullptr;
+}
+
+bool StartedLater(const auto& a, const auto& b) {
+    return a.id < b.id;
+}
+
+bool StartedLaterState(const std::shared_ptr<SequenceState>& a,
+                       const std::shared_ptr<SequenceState>& b) {
     return a->id < b->id;
 }
+
+constexpr std::uint64_t STIR_FILTER_BITS = 64 * 64;
 }  // namespace
 
 SequenceScheduler::~SequenceScheduler() {
@@ -44,6 +54,13 @@ std::shared_ptr<SequenceState> SequenceScheduler::Start(Sequence sequence, Compo
     state->id = _nextId++;
     if (owner != nullptr) {
         ++owner->_sequenceCount;
+        state->ownerPrev = owner->_lastSequence;
+        if (owner->_lastSequence != nullptr) {
+            owner->_lastSequence->ownerNext = state.get();
+        } else {
+            owner->_firstSequence = state.get();
+        }
+        owner->_lastSequence = state.get();
     }
     _sequences.push_back(state);
     Resume(state);
@@ -55,7 +72,8 @@ void SequenceScheduler::Stop(const std::shared_ptr<SequenceState>& state) {
         return;
     }
     if (state->running) {
-        // Its code is on the stack right now; it ends when it reaches its next wait.
+        // Its code is on the stack right now; it ends when it reaches its next wait, before the
+        // scheduler is back, and stirs its waiters then.
         state->stopRequested = true;
         return;
     }
@@ -63,16 +81,40 @@ void SequenceScheduler::Stop(const std::shared_ptr<SequenceState>& state) {
 }
 
 void SequenceScheduler::StopAllOf(const Component* owner) {
-    if (owner == nullptr || owner->_sequenceCount == 0) {
+    if (owner == nullptr) {
         return;
     }
-    // End() may start or stop other sequences through destructors; walk by index.
-    for (std::size_t i = 0; i < _sequences.size() && owner->_sequenceCount > 0; ++i) {
-        auto state = _sequences[i];
-        if (state->owner == owner) {
-            Stop(state);
+    // In start order, including those that destructors of ending ones start meanwhile. An ended
+    // one leaves the list, so the walk goes on from the first one started after it; before that
+    // only ones asked to stop are left, and only as many as there are sequences on the stack.
+    SequenceState* next = owner->_firstSequence;
+    while (next != nullptr) {
+        const std::shared_ptr<SequenceState> state = next->shared_from_this();
+        Stop(state);
+        next = state->ended ? owner->_firstSequence : state->ownerNext;
+        while (next != nullptr && next->id <= state->id) {
+            next = next->ownerNext;
         }
     }
+}
+
+void SequenceScheduler::ReleaseOwner(Component& owner) {
+    while (owner._firstSequence != nullptr) {
+        SequenceState& state = *owner._firstSequence;
+        Unlink(state);
+        state.owner = nullptr;
+        --owner._sequenceCount;
+    }
+}
+
+void SequenceScheduler::Unlink(SequenceState& state) {
+    Component& owner = *state.owner;
+    (state.ownerPrev != nullptr ? state.ownerPrev->ownerNext : owner._firstSequence) =
+        state.ownerNext;
+    (state.ownerNext != nullptr ? state.ownerNext->ownerPrev : owner._lastSequence) =
+        state.ownerPrev;
+    state.ownerPrev = nullptr;
+    state.ownerNext = nullptr;
 }
 
 void SequenceScheduler::StopAll() {
@@ -83,6 +125,8 @@ void SequenceScheduler::StopAll() {
         _polled.clear();
         _scaledTimers.clear();
         _unscaledTimers.clear();
+        _stirred.clear();
+        _stirredIds.fill(0);
         for (const auto& state : sequences) {
             state->running = false;
             End(*state);
@@ -97,18 +141,31 @@ void SequenceScheduler::ResumeReady() {
     _due.clear();
     TakeDueTimers(_scaledTimers, _time.TimeSinceStart());
     TakeDueTimers(_unscaledTimers, _time.UnscaledTime());
-    std::sort(_due.begin(), _due.end(), StartedLater);
-    std::vector<std::shared_ptr<SequenceState>> polled = std::move(_polled);
+    std::sort(_due.begin(), _due.end(), StartedLaterState);
+    // The lists swap buffers from pass to pass instead of allocating. Those still polled after
+    // their turn are kept in place, at the front of the pass's list.
+    std::vector<PolledEntry>& polled = _passPolled;
+    polled.swap(_polled);
     _polled.clear();  // what is filed during the pass lands here
-    std::vector<std::shared_ptr<SequenceState>> stillPolled;
-    stillPolled.reserve(polled.size());
     std::size_t p = 0;
+    std::size_t kept = 0;
     std::size_t d = 0;
     const SequenceState* last = nullptr;
     while (p < polled.size() || d < _due.size()) {
         const bool takePolled =
-            d == _due.size() || (p < polled.size() && polled[p]->id <= _due[d]->id);
-        const std::shared_ptr<SequenceState> state = takePolled ? polled[p++] : _due[d++];
+            d == _due.size() || (p < polled.size() && polled[p].id <= _due[d]->id);
+        if (takePolled && polled[p].idle && !MayBeStirred(polled[p])) {
+            // Its wait cannot be over yet, and the sequence it awaits will stir it.
+            last = polled[p].state.get();
+            if (kept != p) {
+                polled[kept] = std::move(polled[p]);
+            }
+            ++kept;
+            ++p;
+            continue;
+        }
+        std::shared_ptr<SequenceState> state =
+            takePolled ? std::move(polled[p++].state) : _due[d++];
         if (state.get() == last) {
             continue;  // a polled sequence whose timer also came due
         }
@@ -119,19 +176,29 @@ void SequenceScheduler::ResumeReady() {
         if (!takePolled) {
             continue;  // a woken sleeper: its next wait filed it already
         }
+        state->stirred = false;
         if (!state->ended && !IsTimed(state->wait)) {
-            stillPolled.push_back(state);
+            polled[kept++] = MakePolledEntry(std::move(state));
         } else {
             state->polled = false;
         }
     }
+    polled.resize(kept);
     // Filed during the pass: woken sleepers now polled, and sequences started meanwhile.
-    std::sort(_polled.begin(), _polled.end(), StartedLater);
-    std::vector<std::shared_ptr<SequenceState>> merged;
-    merged.reserve(stillPolled.size() + _polled.size());
-    std::merge(stillPolled.begin(), stillPolled.end(), _polled.begin(), _polled.end(),
-               std::back_inserter(merged), StartedLater);
-    _polled = std::move(merged);
+    if (_polled.empty()) {
+        _polled.swap(polled);
+    } else {
+        std::sort(_polled.begin(), _polled.end(), StartedLater<PolledEntry, PolledEntry>);
+        std::vector<PolledEntry>& merged = _mergedPolled;
+        merged.reserve(polled.size() + _polled.size());
+        std::merge(std::make_move_iterator(polled.begin()), std::make_move_iterator(polled.end()),
+                   std::make_move_iterator(_polled.begin()), std::make_move_iterator(_polled.end()),
+                   std::back_inserter(merged), StartedLater<PolledEntry, PolledEntry>);
+        _polled.swap(merged);
+        merged.clear();
+    }
+    polled.clear();
+    ForgetSettledStirs();
     if (_compactPending) {
         std::erase_if(_sequences, [](const auto& state) { return state->ended; });
         _compactPending = false;
@@ -172,7 +239,50 @@ void SequenceScheduler::FileWait(const std::shared_ptr<SequenceState>& state) {
         std::push_heap(heap.begin(), heap.end(), WakesLater<Timer, Timer>);
     } else if (!state->polled) {
         state->polled = true;
-        _polled.push_back(state);
+        _polled.push_back(MakePolledEntry(state));
+    }
+}
+
+SequenceScheduler::PolledEntry SequenceScheduler::MakePolledEntry(
+    std::shared_ptr<SequenceState> state) const {
+    const std::uint64_t id = state->id;
+    const bool idle = IsParked(state->wait) && !IsReady(*state);
+    return {id, idle, std::move(state)};
+}
+
+void SequenceScheduler::Stir(SequenceState& state) {
+    if (!state.polled || state.stirred) {
+        return;
+    }
+    state.stirred = true;
+    _stirred.push_back(state.shared_from_this());
+    const std::uint64_t bit = state.id % STIR_FILTER_BITS;
+    _stirredIds[bit / 64] |= std::uint64_t{1} << (bit % 64);
+}
+
+void SequenceScheduler::StirWaitersOf(const SequenceState& awaited) {
+    for (const auto& weak : awaited.waiters) {
+        const std::shared_ptr<SequenceState> waiter = weak.lock();
+        if (waiter != nullptr && waiter->wait.kind == SequenceWait::Kind::Sequence &&
+            waiter->wait.sequence.get() == &awaited) {
+            waiter->scheduler->Stir(*waiter);
+        }
+    }
+}
+
+bool SequenceScheduler::MayBeStirred(const PolledEntry& entry) const {
+    const std::uint64_t bit = entry.id % STIR_FILTER_BITS;
+    return ((_stirredIds[bit / 64] >> (bit % 64)) & 1) != 0 && entry.state->stirred;
+}
+
+void SequenceScheduler::ForgetSettledStirs() {
+    // Those the pass looked at are settled; the others (behind its place, or filed during it)
+    // are looked at in the next.
+    std::erase_if(_stirred, [](const auto& state) { return !state->stirred; });
+    _stirredIds.fill(0);
+    for (const auto& state : _stirred) {
+        const std::uint64_t bit = state->id % STIR_FILTER_BITS;
+        _stirredIds[bit / 64] |= std::uint64_t{1} << (bit % 64);
     }
 }
 
@@ -269,7 +379,14 @@ void SequenceScheduler::End(SequenceState& state) {
     _compactPending = true;
     if (state.owner != nullptr) {
         --state.owner->_sequenceCount;
+        Unlink(state);
     }
+    if (IsParked(state.wait)) {
+        Stir(state);  // for the pass to let go of it
+    }
+    // Before a natural end resumes them: one whose turn is still ahead in the pass then has
+    // its next wait looked at in it.
+    StirWaitersOf(state);
     auto child = std::move(state.awaitedChild);
     if (child != nullptr) {
         Stop(child);

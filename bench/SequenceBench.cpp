@@ -1,0 +1,77 @@
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Runtime.h"
+#include "engine/SceneObject.h"
+#include "engine/platform/headless/HeadlessPlatform.h"
+
+namespace {
+
+// The shape of an enemy's walk: a parent sequence that awaits a child for the whole run, the
+// child asleep on a timer. Neither is ready in any measured frame.
+class ParentAwaitingChild final : public Engine::Component {
+protected:
+    void Start() override { StartSequence(CoParent()); }
+    void Update() override {}
+
+private:
+    Engine::Sequence CoParent() { co_await CoChild(); }
+    Engine::Sequence CoChild() { co_await Engine::Seconds{1.0e9}; }
+};
+
+Engine::RuntimeOptions BenchOptions() {
+    Engine::RuntimeOptions options;
+    options.dataPath = std::filesystem::temp_directory_path() / "glassfall-bench";
+    options.seed = 1;
+    options.echoLogToStderr = false;
+    return options;
+}
+
+void BM_SequencesWaitingOnSequences(benchmark::State& state) {
+    Engine::HeadlessPlatform platform;
+    Engine::Runtime runtime(platform, BenchOptions());
+    runtime.GetScenes().CreateScene("Bench");
+    for (int i = 0; i < state.range(0); ++i) {
+        runtime.CreateObject("Waiting")->AddComponent<ParentAwaitingChild>();
+    }
+    runtime.Step(1.0 / 60.0);  // Start runs, sequences begin
+    for (auto _ : state) {
+        runtime.Step(1.0 / 60.0);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// One frame that destroys every object, each with a parent and a child sequence still waiting.
+void BM_DestroyObjectsWithSequences(benchmark::State& state) {
+    Engine::HeadlessPlatform platform;
+    Engine::Runtime runtime(platform, BenchOptions());
+    runtime.GetScenes().CreateScene("Bench");
+    std::vector<Engine::SceneObject*> objects;
+    for (auto _ : state) {
+        state.PauseTiming();
+        objects.clear();
+        for (int i = 0; i < state.range(0); ++i) {
+            Engine::SceneObject* object = runtime.CreateObject("Doomed");
+            object->AddComponent<ParentAwaitingChild>();
+            objects.push_back(object);
+        }
+        runtime.Step(1.0 / 60.0);  // Start runs, sequences begin
+        for (Engine::SceneObject* object : objects) {
+            runtime.Destroy(object);
+        }
+        state.ResumeTiming();
+        runtime.Step(1.0 / 60.0);
+    }
+    state.counters["per_object"] = benchmark::Counter(
+        static_cast<double>(state.range(0)),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+}  // namespace
+
+BENCHMARK(BM_SequencesWaitingOnSequences)->Arg(1000)->Arg(4000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DestroyObjectsWithSequences)->Arg(1000)->Arg(4000)->Unit(benchmark::kMicrosecond);
