@@ -125,7 +125,6 @@ private:
     // Where Plan found the object this step (nothing moves before the avoidance reads it), and
     // the lattice cells of that point and of the destination.
     glm::vec3 _stepPosition{0.0f};
-    bool _stepping = false;  // planned this step and moves in it
     NearestCellMemo _positionCell;
     NearestCellMemo _destinationCell;
 

@@ -244,28 +244,28 @@ void Pathfinder::MoveFollowers(float dt) {
         }
         _followersLeft = false;
     }
-    _stepping.clear();
-    // Only the stepping followers move their objects in the step (and with them whatever lies
-    // under those).
-    for (PathFollower* follower : _followers) {
-        if (follower->IsActiveAndEnabled()) {
-            _stepping.push_back(follower);
-            follower->_stepping = true;
-        } else {
-            follower->Rest();
-        }
-    }
-    _frames.Begin([](const Engine::SceneObject& object) {
+    // A step moves the objects of this Pathfinder's active followers (and with them whatever
+    // lies under those). Asked as the followers plan, which changes nobody's activity, so the
+    // crowd is walked once to plan rather than once more to find who steps.
+    _frames.Begin([this](const Engine::SceneObject& object) {
         const std::vector<PathFollower*> followers = object.GetComponents<PathFollower>();
-        return std::any_of(followers.begin(), followers.end(),
-                           [](const PathFollower* follower) { return follower->_stepping; });
+        return std::any_of(
+            followers.begin(), followers.end(), [this](const PathFollower* follower) {
+                return follower->_pathfinder == this && follower->IsActiveAndEnabled();
+            });
     });
     // What the avoidance reads of each follower is taken right after it plans and the new
     // velocities are handed over as each moves: a crowd of thousands is read from beyond the
     // cache, so each walk over it counts.
+    _stepping.clear();
     _avoiding.clear();
     _avoidingIndex.clear();
-    for (PathFollower* follower : _stepping) {
+    for (PathFollower* follower : _followers) {
+        if (!follower->IsActiveAndEnabled()) {
+            follower->Rest();
+            continue;
+        }
+        _stepping.push_back(follower);
         follower->Plan(_graph, _routeSearch, _frames, dt);
         if (follower->useLocalAvoidance) {
             _avoidingIndex.push_back(static_cast<int>(_avoiding.size()));
@@ -287,9 +287,6 @@ void Pathfinder::MoveFollowers(float dt) {
             follower->_hasAvoidedVelocity = true;
         }
         follower->Move(_graph, _frames, dt);
-    }
-    for (PathFollower* follower : _stepping) {
-        follower->_stepping = false;
     }
     _movingFollowers = false;
 }
