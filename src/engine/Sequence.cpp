@@ -23,7 +23,7 @@ Sequence::~Sequence() {
 }
 
 void SequenceAwaiter::await_suspend(SequenceFrame frame) noexcept {
-    frame.promise().state->wait = std::move(wait);
+    frame.promise().state->wait.Take(std::move(wait));
 }
 
 namespace {

@@ -47,27 +47,55 @@ struct SequenceWait {
     std::shared_ptr<SequenceState> sequence;
     AsyncOperation operation;
     std::function<bool()> condition;
+
+    // Only a wait on a sequence, an operation or a condition holds more than its kind and times;
+    // the others (a frame, a time) are most of a crowd's waits, and these touch only those.
+    bool HoldsMore() const {
+        return kind == Kind::Sequence || kind == Kind::Operation || kind == Kind::Condition;
+    }
+    // Back to no wait at all.
+    void Clear() {
+        if (HoldsMore()) {
+            *this = {};
+        } else {
+            kind = Kind::None;
+            frame = 0;
+            until = 0.0;
+        }
+    }
+    // Becomes `other`.
+    void Take(SequenceWait&& other) {
+        if (HoldsMore() || other.HoldsMore()) {
+            *this = std::move(other);
+        } else {
+            kind = other.kind;
+            frame = other.frame;
+            until = other.until;
+        }
+    }
 };
 
 // Book-keeping of one started sequence; shared by the scheduler and the handles.
 struct SequenceState : std::enable_shared_from_this<SequenceState> {
+    // What the pass and a resume read come first and together: a crowd's thousands of
+    // sequences are read from beyond the cache every frame.
     SequenceFrame frame;  // empty once ended
-    Component* owner = nullptr;
     SequenceScheduler* scheduler = nullptr;
-    SequenceWait wait;
     bool running = false;        // its code is executing right now
     bool ended = false;          // ran to its end or was stopped; it never resumes again
     bool stopRequested = false;  // stopped while running; ended at its next wait
     // The scheduler's bookkeeping: start order, which wait this is, and whether the sequence
     // is among those looked at every frame (the others sleep on a timer).
-    std::uint64_t id = 0;
-    std::uint32_t waitSerial = 0;
     bool polled = false;
     // Polled while it awaits a sequence, and that sequence or this one has changed since the
     // pass last looked: the pass looks again. Unmarked, such a wait cannot be over.
     bool stirred = false;
-    std::vector<std::weak_ptr<SequenceState>> waiters;
+    std::uint32_t waitSerial = 0;
+    std::uint64_t id = 0;
     std::shared_ptr<SequenceState> awaitedChild;  // started by co_await; stopped along with us
+    SequenceWait wait;
+    Component* owner = nullptr;
+    std::vector<std::weak_ptr<SequenceState>> waiters;
     // The owner's live sequences in start order, so that stopping them costs only their number.
     SequenceState* ownerPrev = nullptr;
     SequenceState* ownerNext = nullptr;

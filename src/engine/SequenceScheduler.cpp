@@ -331,7 +331,7 @@ bool SequenceScheduler::IsReady(const SequenceState& state) const {
 }
 
 void SequenceScheduler::Resume(const std::shared_ptr<SequenceState>& state) {
-    state->wait = {};
+    state->wait.Clear();
     state->awaitedChild.reset();
     state->running = true;
     state->frame.resume();
