@@ -7,6 +7,7 @@
 #include <string>
 #include <system_error>
 
+#include "BenchRuntime.h"
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
@@ -24,11 +25,8 @@ public:
     HeadlessApp(const std::filesystem::path& assets, const std::string& name)
         : _data(std::filesystem::temp_directory_path() /
                 (name + "-" + std::to_string(::getpid()))) {
-        Engine::RuntimeOptions options;
-        options.dataPath = _data;
+        Engine::RuntimeOptions options = QuietOptions(_data);
         options.assetsPath = assets;
-        options.seed = 1;
-        options.echoLogToStderr = false;
         _runtime = std::make_unique<Engine::Runtime>(_platform, options);
         Project::RegisterAppAuthoring(*_runtime);
         _runtime->GetScenes().LoadAdditiveAsync(Project::BOOT_SCENE_NAME);

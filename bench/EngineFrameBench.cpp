@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include "BenchRuntime.h"
+
 #include <memory>
 
 #include "engine/Component.h"
@@ -21,11 +23,7 @@ private:
 
 void BM_EngineIdleObjects(benchmark::State& state) {
     Engine::HeadlessPlatform platform;
-    Engine::RuntimeOptions options;
-    options.dataPath = std::filesystem::temp_directory_path() / "glassfall-bench";
-    options.seed = 1;
-    options.echoLogToStderr = false;
-    Engine::Runtime runtime(platform, options);
+    Engine::Runtime runtime(platform, Bench::QuietOptions());
     runtime.GetScenes().CreateScene("Bench");
     for (int i = 0; i < state.range(0); ++i) {
         runtime.CreateObject("Idle")->AddComponent<IdleBehaviour>();

@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include "BenchRuntime.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -36,14 +38,6 @@ constexpr float SPEED = 2.5f;
 constexpr float NEIGHBOUR_DISTANCE = 2.0f;
 // Each crowd benchmark replays the same first four seconds from the start, over and over.
 constexpr int WINDOW = 240;
-
-Engine::RuntimeOptions QuietOptions() {
-    Engine::RuntimeOptions options;
-    options.dataPath = std::filesystem::temp_directory_path() / "glassfall-bench";
-    options.seed = 1;
-    options.echoLogToStderr = false;
-    return options;
-}
 
 // One search from the middle of the top row to 15 targets along the bottom edge of an open
 // board of `rows` x `rows` cells: the search itself, as the Pathfinder runs it for a queued
@@ -415,7 +409,7 @@ CrowdStart MakeWholeJobStart(int agents) {
 class OurWholeJob {
 public:
     OurWholeJob(const CrowdStart& start, int board) : _start(start) {
-        _runtime = std::make_unique<Engine::Runtime>(_platform, QuietOptions());
+        _runtime = std::make_unique<Engine::Runtime>(_platform, Bench::QuietOptions());
         _runtime->GetScenes().CreateScene("Bench");
         _pathfinder = _runtime->CreateObject("Pathfinder")
                           ->AddComponent<Pathfinding::Pathfinder>(board, board);

@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include "BenchRuntime.h"
+
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -23,17 +25,9 @@ private:
     Engine::Sequence CoChild() { co_await Engine::Seconds{1.0e9}; }
 };
 
-Engine::RuntimeOptions BenchOptions() {
-    Engine::RuntimeOptions options;
-    options.dataPath = std::filesystem::temp_directory_path() / "glassfall-bench";
-    options.seed = 1;
-    options.echoLogToStderr = false;
-    return options;
-}
-
 void BM_SequencesWaitingOnSequences(benchmark::State& state) {
     Engine::HeadlessPlatform platform;
-    Engine::Runtime runtime(platform, BenchOptions());
+    Engine::Runtime runtime(platform, Bench::QuietOptions());
     runtime.GetScenes().CreateScene("Bench");
     for (int i = 0; i < state.range(0); ++i) {
         runtime.CreateObject("Waiting")->AddComponent<ParentAwaitingChild>();
@@ -48,7 +42,7 @@ void BM_SequencesWaitingOnSequences(benchmark::State& state) {
 // One frame that destroys every object, each with a parent and a child sequence still waiting.
 void BM_DestroyObjectsWithSequences(benchmark::State& state) {
     Engine::HeadlessPlatform platform;
-    Engine::Runtime runtime(platform, BenchOptions());
+    Engine::Runtime runtime(platform, Bench::QuietOptions());
     runtime.GetScenes().CreateScene("Bench");
     std::vector<Engine::SceneObject*> objects;
     for (auto _ : state) {

@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchRuntime.h"
+
 #include "BenchAssets.h"
 
 #include <unistd.h>
@@ -48,11 +50,8 @@ void RunStartup(benchmark::State& state, const Milestone& milestone) {
     double virtualSeconds = 0.0;
     for (auto _ : state) {
         Engine::HeadlessPlatform platform;
-        Engine::RuntimeOptions options;
-        options.dataPath = data;
+        Engine::RuntimeOptions options = Bench::QuietOptions(data);
         options.assetsPath = *assets;
-        options.seed = 1;
-        options.echoLogToStderr = false;
         auto runtime = std::make_unique<Engine::Runtime>(platform, options);
         int seen = 0;
         runtime->GetTrace().AddListener([&](const nlohmann::ordered_json& event) {
