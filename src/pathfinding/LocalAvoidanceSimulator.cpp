@@ -36,14 +36,7 @@ void LocalAvoidanceSimulator::Solve(std::span<const AvoidingFollower> followers,
     _core.SetSettings(_settings);
     _core.Clear();
     for (const AvoidingFollower& follower : followers) {
-        OrcaAgent agent;
-        agent.position = glm::vec2(follower.position.x, follower.position.z);
-        agent.velocity = follower.velocity;
-        agent.preferredVelocity = follower.preferred;
-        agent.radius = follower.radius;
-        agent.maxSpeed = follower.maxSpeed;
-        agent.locked = follower.locked;
-        _core.AddAgent(agent);
+        _core.AddAgent(follower.agent);
         if (!follower.keepsInside) {
             continue;
         }

@@ -10,7 +10,15 @@
 namespace Pathfinding {
 
 class HexGridGraph;
-class PathFollower;
+
+// What the avoidance reads of a follower in a step: taken as the follower plans, while its memory
+// is at hand, so that the avoidance of a crowd of thousands reads one array rather than every
+// follower once more.
+struct AvoidingFollower {
+    OrcaAgent agent;
+    bool keepsInside = false;  // and then `cell` is the cell it stands in
+    glm::ivec2 cell{0};
+};
 
 // The scene's local avoidance: while it is active and enabled, the Pathfinder hands it the
 // followers that use avoidance every step, and it picks their velocities with ORCA so that they
@@ -18,20 +26,6 @@ class PathFollower;
 // inside the graph also treat the closed cells around them as walls). SetEnabled(false) switches
 // all avoidance off: the followers then walk their wanted velocities. The most recently awakened
 // one is Active() until it goes away.
-// What the avoidance reads of a follower in a step: taken as the follower plans, while its memory
-// is at hand, so that the avoidance of a crowd of thousands reads one array rather than every
-// follower once more.
-struct AvoidingFollower {
-    glm::vec3 position{0.0f};
-    glm::vec2 velocity{0.0f};
-    glm::vec2 preferred{0.0f};
-    float radius = 0.0f;
-    float maxSpeed = 0.0f;
-    bool locked = false;
-    bool keepsInside = false;  // and then `cell` is the cell it stands in
-    glm::ivec2 cell{0};
-};
-
 class LocalAvoidanceSimulator : public Engine::Component {
 public:
     static LocalAvoidanceSimulator* Active();

@@ -121,12 +121,12 @@ void PathFollower::ClearRoute() {
 
 AvoidingFollower PathFollower::AvoidanceView(const HexGridGraph& graph) {
     AvoidingFollower view;
-    view.position = _stepPosition;
-    view.velocity = _velocity;
-    view.preferred = _preferred;
-    view.radius = radius;
-    view.maxSpeed = maxSpeed;
-    view.locked = isStopped;
+    view.agent.position = glm::vec2(_stepPosition.x, _stepPosition.z);
+    view.agent.velocity = _velocity;
+    view.agent.preferredVelocity = _preferred;
+    view.agent.radius = radius;
+    view.agent.maxSpeed = maxSpeed;
+    view.agent.locked = isStopped;
     view.keepsInside = constrainInsideGraph;
     if (view.keepsInside) {
         view.cell = _positionCell.NearestCell(graph, _stepPosition);
