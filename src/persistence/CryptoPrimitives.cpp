@@ -70,19 +70,24 @@ namespace {
 Bytes RunCipher(mbedtls_cipher_context_t& context, mbedtls_operation_t operation, ByteView key,
                 ByteView iv, ByteView input, Aes256Cbc::Padding padding) {
     if (key.size() != AES_KEY_SIZE) {
-        throw CryptoError("Specified key is not a valid size for this algorithm.");
+        throw CryptoError(
+            fmt::format("The AES key is {} bytes; AES-256 needs {}.", key.size(), AES_KEY_SIZE));
     }
     if (iv.size() != AES_BLOCK_SIZE) {
-        throw CryptoError("Specified initialization vector (IV) does not match the block size.");
+        throw CryptoError(
+            fmt::format("The IV is {} bytes; it must be {}.", iv.size(), AES_BLOCK_SIZE));
     }
     const bool pad = padding == Aes256Cbc::Padding::Pkcs7;
     // Decryption, and encryption without padding, need whole blocks; checked here so that the
     // message says what is wrong rather than carrying a library code.
     if ((operation == MBEDTLS_DECRYPT || !pad) && input.size() % AES_BLOCK_SIZE != 0) {
-        throw CryptoError("The input data is not a complete block.");
+        throw CryptoError(fmt::format("The data is {} bytes, not a whole number of {}-byte blocks.",
+                                      input.size(), AES_BLOCK_SIZE));
     }
     if (operation == MBEDTLS_DECRYPT && pad && input.empty()) {
-        throw CryptoError("The input data is not a complete block.");
+        throw CryptoError(
+            "There is no ciphertext to decrypt: a padded ciphertext has a block at "
+            "least.");
     }
     int result =
         mbedtls_cipher_setkey(&context, key.data(), static_cast<int>(key.size() * 8), operation);
@@ -98,7 +103,9 @@ Bytes RunCipher(mbedtls_cipher_context_t& context, mbedtls_operation_t operation
     result = mbedtls_cipher_crypt(&context, iv.data(), iv.size(), input.data(), input.size(),
                                   output.data(), &length);
     if (result == MBEDTLS_ERR_CIPHER_INVALID_PADDING) {
-        throw CryptoError("Padding is invalid and cannot be removed.");
+        throw CryptoError(
+            "The decrypted data does not end in valid padding: wrong key or "
+            "damaged data.");
     }
     if (result != 0) {
         Fail("AES-256-CBC failed", result);

@@ -258,9 +258,12 @@ void FileManager::Seek(std::int64_t offset) {
         throw std::runtime_error("Cannot seek: no file is open.");
     }
     const std::int64_t target = Position() + offset;
-    if (target < 0 || ::lseek(_fd, static_cast<off_t>(target), SEEK_SET) < 0) {
+    if (target < 0) {
         throw std::runtime_error(fmt::format(
-            "An attempt was made to move the position before the beginning of '{}'.", _filePath));
+            "Cannot seek to {} in '{}': that is before its first byte.", target, _filePath));
+    }
+    if (::lseek(_fd, static_cast<off_t>(target), SEEK_SET) < 0) {
+        ThrowErrno(fmt::format("Cannot seek to {} in '{}'", target, _filePath));
     }
     _readBuffer.clear();
     _readPosition = 0;
@@ -313,7 +316,8 @@ void FileManager::ReadExact(std::span<std::uint8_t> out) {
             }
             _readBuffer.resize(static_cast<std::size_t>(n));
             if (n == 0) {
-                throw std::runtime_error("Unable to read beyond the end of the stream.");
+                throw std::runtime_error(
+                    fmt::format("'{}' ends before the record being read.", _filePath));
             }
         }
         const std::size_t take = std::min(out.size() - done, _readBuffer.size() - _readPosition);

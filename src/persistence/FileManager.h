@@ -26,7 +26,7 @@ namespace Quill::Tarn::Engine {
 // exclusively (an advisory lock), so a second instance cannot open it while this one has it.
 class FileManager : private RecordCodec::Source {
 public:
-    // The numbers are .NET's FileMode values, which the save format's origin used.
+    // The numbers are part of the interface: callers and tests pass them as they stand.
     enum class Mode : std::int32_t {
         Append = 6,  // open or create, write at the end, write access only
         Write = 2,   // create, or truncate to zero length

@@ -16,6 +16,8 @@
 #include <variant>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "engine/Handle.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
@@ -330,10 +332,11 @@ std::int32_t PlayerPrefs::GetInt(const std::string& key, std::int32_t defaultVal
         return NumberText::ParseInt(*text);
     }
     if (const auto* number = std::get_if<float>(stored)) {
-        // Ties go to the even neighbour (the default rounding mode), as the game's numbers did.
+        // Ties go to the even neighbour (the default rounding mode): 2.5 reads as 2, 3.5 as 4.
         const float rounded = std::nearbyint(*number);
         if (!(rounded >= -2147483648.0f && rounded < 2147483648.0f)) {
-            throw std::out_of_range("Value was either too large or too small for an Int32.");
+            throw std::out_of_range(fmt::format(
+                "The value of '{}' ({}) is outside the range of an int.", key, *number));
         }
         return static_cast<std::int32_t>(rounded);
     }

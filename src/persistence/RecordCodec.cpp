@@ -10,7 +10,7 @@
 namespace Quill::Tarn::Engine {
 
 namespace {
-constexpr const char* END_OF_STREAM = "Unable to read beyond the end of the stream.";
+constexpr const char* END_OF_STREAM = "The record file ends inside a record.";
 
 template <class T>
 T ReadFixed(RecordCodec::Source& source) {
@@ -58,13 +58,13 @@ void RecordCodec::WriteCountedText(Bytes& out, std::string_view text) {
 }
 
 std::string RecordCodec::ReadCountedText(Source& source) {
-    // The .NET reader's rule: at most five bytes, and the fifth may carry only the top 4 bits.
+    // A count is 32 bits: at most five bytes, and the fifth may carry only the top 4 bits.
     std::uint32_t count = 0;
     for (int shift = 0;; shift += 7) {
         const std::uint8_t byte = ReadOne(source);
         if (shift == 28 && byte > 0x0F) {
             throw std::runtime_error(
-                "Too many bytes in what should have been a 7-bit encoded int.");
+                "A text record's byte count is longer than five bytes or over 32 bits.");
         }
         count |= static_cast<std::uint32_t>(byte & 0x7F) << shift;
         if ((byte & 0x80) == 0) {

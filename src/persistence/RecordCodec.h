@@ -12,8 +12,8 @@ namespace Quill::Tarn::Engine {
 
 class Crypt;
 
-// The typed records of a record file, as bytes. Plain records are the .NET BinaryWriter forms
-// (little-endian numbers, counted text: a 7-bit varint byte count, then UTF-8). Encrypted records
+// The typed records of a record file, as bytes. Plain records are little-endian numbers and
+// counted text (a 7-bit varint byte count, then the UTF-8 bytes). Encrypted records
 // hold an envelope of the value made with the key base Crypt::DefaultKeyBase: its Base64 text as
 // counted text, or for bytes a 32-bit length and the raw envelope.
 //

@@ -184,7 +184,7 @@ TEST_F(CryptTest, AnotherSecretKeyOrKeyBaseFailsWithAWarning) {
         EXPECT_FALSE(Crypt(OTHER_SECRET).Decrypt(envelope, KEY_BASE).has_value());
         EXPECT_FALSE(Crypt(SECRET).Decrypt(envelope, "KeyBaseBBBBB").has_value());
         EXPECT_EQ(capture.Count(::Engine::LogLevel::Warning), 2);
-        EXPECT_TRUE(capture.Contains(::Engine::LogLevel::Warning, "Padding is invalid"));
+        EXPECT_TRUE(capture.Contains(::Engine::LogLevel::Warning, "does not end in valid padding"));
     }
 
     // Typed values under another secret: nearly all fail, each with a warning, and none crashes.
@@ -214,17 +214,17 @@ TEST_F(CryptTest, EveryEncryptionDrawsAFreshIvFromTheSystemNotFromTheGameGenerat
     ::Engine::Random expected = before;
     EXPECT_EQ(Rt().GetRandom().NextUInt(), expected.NextUInt());
 
-    // Nor is the IV the one the old scheme would have made from the generator's next draw.
+    // Nor is the IV one derived from the generator's next draw.
     ::Engine::Random replay = before;
-    const auto legacy =
+    const auto derived =
         _crypt.GenerateSHA256Byte(NumberText::FormatFloat(replay.Value()), _crypt.SecretKey());
     const Bytes envelope = CryptoPrimitives::Base64Decode(first);
     EXPECT_NE(Bytes(envelope.begin(), envelope.begin() + 16),
-              Bytes(legacy.begin(), legacy.begin() + 16));
+              Bytes(derived.begin(), derived.begin() + 16));
 }
 
-TEST_F(CryptTest, EnvelopesWithTheOldDerivedIvStillDecrypt) {
-    // Files written before the IV came from the system carry IV = HMAC(secret, "0.1234567")[0..16].
+TEST_F(CryptTest, AnEnvelopeDecryptsWhateverWayItsIvWasMade) {
+    // The reader takes the IV from the envelope: here one derived as HMAC(secret, "0.1234567").
     Crypt crypt(SECRET);
     const auto digest = crypt.GenerateSHA256Byte("0.1234567", SECRET);
     const Bytes iv(digest.begin(), digest.begin() + 16);

@@ -14,7 +14,7 @@ namespace Project {
 namespace {
 
 // The engine wakes a particle system once, not each time its object is switched on; a lent copy
-// replays its effects here, as switching it on would in the tools the effects are authored for.
+// replays its effects here, so every break plays from its start like a fresh one.
 void ReplayEffects(Engine::SceneObject& object) {
     std::vector<Engine::ParticleSystem*> systems;
     object.GetComponentsInChildren(systems, true);

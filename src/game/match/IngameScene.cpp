@@ -334,7 +334,8 @@ std::vector<glm::vec3> IngameScene::CalcEnemySpawnPositions(const EnemyStartTile
     }
     std::vector<glm::vec3> positions;
     for (int i = 0; i < n; ++i) {
-        // Left to right in single precision, as the placement has always been computed.
+        // Left to right in single precision, so every build puts the enemies on the same bits:
+        // recorded replays and the hint plans rely on where they start.
         const float a =
             360.0f / static_cast<float>(n) * static_cast<float>(i) * 3.1415927f / 180.0f;
         positions.push_back({centre.x + Engine::Math::Cos(a) * IngameRule::ENEMY_UNIT_R, centre.y,

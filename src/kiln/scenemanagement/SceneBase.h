@@ -15,8 +15,8 @@ class SceneManager;
 // manager finds it after a load and runs its Load sequence.
 //
 // Whichever scene opens first builds the app frame from here, so any scene can be started on its
-// own (from a test, or the editor-like runner) and still get the persistent root, the UI event
-// system, the sound manager and the scene manager.
+// own (from a test, or with the runner's --scene) and still get the persistent root, the UI
+// event system, the sound manager and the scene manager.
 class SceneBase : public Engine::Component {
 public:
     // Nothing of the app sets or reads it; kept so a scene can report a failed load.
