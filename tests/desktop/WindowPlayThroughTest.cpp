@@ -5,7 +5,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -29,11 +28,11 @@ namespace {
 // four sinks the start area with every enemy on it.
 constexpr Project::TilePoint STAGE_ONE_LEGS[] = {{9, 4}, {10, 4}, {13, 4}, {14, 4}};
 
-// Past the 0.3 s in which the match refuses a tap after a shot, with room for a slow frame.
-constexpr auto BETWEEN_SHOTS = std::chrono::milliseconds(450);
-// How long one click on the result view is given to go on before it is clicked again: the view
-// only listens once the camera has reached the trapped enemies.
-constexpr auto RESULT_CLICK_PATIENCE = std::chrono::seconds(1);
+// Clicks on one leg before the test gives up on it: the ones the match refuses while its cool
+// time runs are clicked again at once, so this only bounds a broken run.
+constexpr int MOST_CLICKS_PER_LEG = 200;
+// How long one click on the clear view is given to go on before it is clicked again.
+constexpr auto RESULT_CLICK_PATIENCE = std::chrono::seconds(5);
 
 std::string ClickAt(unsigned long window, glm::ivec2 point) {
     return "mousemove --window " + std::to_string(window) + " " + std::to_string(point.x) + " " +
@@ -124,34 +123,63 @@ TEST_F(WindowPlayThroughTest, StageOneIsWonByClicksAndTheNextStartOpensStageTwo)
     ASSERT_TRUE(trace.WaitFor(EventIs("state", {{"state", "Playing"}})))
         << "the click on the home view did not start play; last event: " << trace.LastText();
 
-    SteadyClock::time_point lastClick{};
+    // Paced by the game's own frames, not by a clock: every click is answered in the trace
+    // within a frame or two, by the shot or by the reason it was refused. One refused for the
+    // cool time of the shot before is clicked again at once, so the next leg goes as soon as the
+    // match takes it, however fast or slow the machine draws.
     for (std::size_t i = 0; i < legs.size(); ++i) {
-        std::this_thread::sleep_until(lastClick + BETWEEN_SHOTS);
-        lastClick = SteadyClock::now();
-        ASSERT_TRUE(x.Xdotool(ClickAt(*window, legs[i])));
         const Project::TilePoint leg = STAGE_ONE_LEGS[i];
-        ASSERT_TRUE(trace.WaitFor(EventIs("shot", {{"tile", {leg.x, leg.y}}})))
-            << "the click at " << legs[i].x << "," << legs[i].y << " did not shoot (" << leg.x
-            << ", " << leg.y << "); last event: " << trace.LastText();
+        const auto shotHere = EventIs("shot", {{"tile", {leg.x, leg.y}}});
+        const auto answered = [&shotHere](const nlohmann::ordered_json& event) {
+            return shotHere(event) || EventIs("refused")(event) || EventIs("result")(event);
+        };
+        bool shot = false;
+        for (int click = 0; click < MOST_CLICKS_PER_LEG; ++click) {
+            ASSERT_TRUE(x.Xdotool(ClickAt(*window, legs[i])));
+            ASSERT_TRUE(trace.WaitFor(answered))
+                << "the click at " << legs[i].x << "," << legs[i].y
+                << " had no answer; last event: " << trace.LastText();
+            ASSERT_FALSE(EventIs("result")(trace.Last()))
+                << "the match ended before the cut: " << trace.LastText();
+            if (shotHere(trace.Last())) {
+                shot = true;
+                break;
+            }
+            ASSERT_EQ(trace.Last()["reason"], "coolTime")
+                << "the click at " << legs[i].x << "," << legs[i].y << " on (" << leg.x << ", "
+                << leg.y << ") was refused for another reason than the cool time";
+        }
+        ASSERT_TRUE(shot) << "leg (" << leg.x << ", " << leg.y << ") was never shot";
     }
 
     ASSERT_TRUE(trace.WaitFor(EventIs("result")))
         << "the match was never decided; last event: " << trace.LastText();
     ASSERT_EQ(trace.Last()["outcome"], "win") << "an enemy got past the legs before the cut";
-    // The clear view takes its tap once the camera has shown the fall; click until it goes on.
+    // The clear view comes in the frame in which every trapped enemy starts to fall, once the
+    // camera has shown them: wait for that frame, then click it on.
+    ASSERT_TRUE(trace.WaitFor(EventIs("enemy", {{"state", "Falling"}})))
+        << "the trapped enemies never fell; last event: " << trace.LastText();
+    const auto goesOn = EventIs("fade", {{"direction", "show"}, {"phase", "start"}});
     const auto giveUp = SteadyClock::now() + Testing::WINDOW_PATIENCE;
-    bool saved = false;
-    while (!saved && SteadyClock::now() < giveUp) {
+    bool wentOn = false;
+    while (!wentOn && SteadyClock::now() < giveUp) {
         ASSERT_TRUE(x.Xdotool(ClickAt(*window, screen / 2)));
-        saved = trace.WaitFor(EventIs("save"), RESULT_CLICK_PATIENCE);
+        wentOn = trace.WaitFor(goesOn, RESULT_CLICK_PATIENCE);
     }
-    ASSERT_TRUE(saved) << "clicks on the clear view never went on; last event: "
-                       << trace.LastText();
-    EXPECT_EQ(trace.Last()["stageId"], 2);
+    ASSERT_TRUE(wentOn) << "clicks on the clear view never went on; last event: "
+                        << trace.LastText();
     ASSERT_TRUE(trace.WaitFor(EventIs("stage")))
         << "the next match never chose its board; last event: " << trace.LastText();
     EXPECT_EQ(trace.Last()["stageId"], 2);
     EXPECT_EQ(trace.Last()["pattern"], "Pattern_17x17_Easy4");
+    int saves = 0;
+    for (const auto& event : trace.Seen()) {
+        if (EventIs("save")(event)) {
+            ++saves;
+            EXPECT_EQ(event["stageId"], 2) << event.dump();
+        }
+    }
+    EXPECT_EQ(saves, 1) << "the won stage was not saved once";
 
     // Closed the way a window manager closes it: the game pauses (and so saves) and ends.
     std::string problem;

@@ -67,6 +67,7 @@ void SoundManager::PlayBgm(SoundId id) {
     }
     _bgm.Reset();
     _bgmId = -1;
+    _isBgmPaused = false;
     if (Kiln::SoundManager* pool = Pool()) {
         _bgm = pool->PlaySound(static_cast<int>(SoundCategory::Bgm), bgmId, true,
                                BGM_VOLUME_DEFAULT, 1.0f, BGM_FADE_TIME);
@@ -87,7 +88,7 @@ void SoundManager::OnSoundSwitchChanged() {
             pool->ReleaseAll(_bgm.Get());
         }
     }
-    PauseBgm(!on);
+    ApplyBgmPause();
 }
 
 void SoundManager::StopBgm(bool playFade) {
@@ -96,15 +97,26 @@ void SoundManager::StopBgm(bool playFade) {
     }
     _bgm.Reset();
     _bgmId = -1;
+    _isBgmPaused = false;
 }
 
 void SoundManager::PauseBgm(bool isPause) {
-    if (Kiln::Sound* bgm = _bgm.Get()) {
-        if (isPause) {
-            bgm->Pause();
-        } else {
-            bgm->Unpause();
-        }
+    if (_bgm.Get() == nullptr) {
+        return;
+    }
+    _isBgmPaused = isPause;
+    ApplyBgmPause();
+}
+
+void SoundManager::ApplyBgmPause() {
+    Kiln::Sound* bgm = _bgm.Get();
+    if (bgm == nullptr) {
+        return;
+    }
+    if (_isBgmPaused || !IsSoundOn()) {
+        bgm->Pause();
+    } else {
+        bgm->Unpause();
     }
 }
 

@@ -49,7 +49,7 @@ public:
     void SetSoundSwitch(std::function<bool()> isSoundOn) { _isSoundOn = std::move(isSoundOn); }
     bool IsSoundOn() const { return !_isSoundOn || _isSoundOn(); }
     // After the player flipped the switch: off silences every effect now and pauses the music;
-    // on lets the music go on (effects that were cut stay cut).
+    // on lets the music go on unless the game paused it (effects that were cut stay cut).
     void OnSoundSwitchChanged();
 
     std::shared_ptr<Engine::AudioClip> PreloadSe(SoundId id);
@@ -58,9 +58,12 @@ public:
     Kiln::Sound* PlaySe(SoundId id, bool loop, float pitch);
 
     // Fades the track in; the one already playing is cut at once. With sound switched off the
-    // new track starts paused (a later change of the switch leaves it that way).
+    // new track starts paused and plays once the switch comes on.
     void PlayBgm(SoundId id);
     void StopBgm(bool playFade);
+    // The game's own pause of the track, apart from the player's switch: the track is heard only
+    // while neither holds it. A track paused here stays paused through any change of the switch,
+    // and resuming it with the switch off keeps it silent until the switch comes on.
     void PauseBgm(bool isPause);
 
     // The id of the track playing, -1 when none.
@@ -68,9 +71,13 @@ public:
     Kiln::Sound* Bgm() const { return _bgm.Get(); }
 
 private:
+    // Pauses the track while the game or the switch holds it, and lets it play otherwise.
+    void ApplyBgmPause();
+
     std::function<bool()> _isSoundOn;
     Engine::Handle<Kiln::Sound> _bgm;
     int _bgmId = -1;
+    bool _isBgmPaused = false;  // by PauseBgm, not by the switch
     Kiln::Sound _inertSound{nullptr};
 };
 

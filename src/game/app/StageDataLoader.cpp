@@ -7,9 +7,10 @@ namespace Project {
 void StageDataLoader::Load() {
     LoadCsvResource(RESOURCE_PATH, ',');
     if (_dataList.empty()) {
-        const Kiln::CsvDataError failure(RESOURCE_PATH, 0, "the table holds no stage");
-        Engine::LogError("Data table {}", failure.what());
-        throw failure;
+        // A header alone is an empty table, not a broken one: the match picks its board from
+        // the stage number, never from a row, so every stage still plays.
+        Engine::LogWarning("Data table {} holds no stage; the stages play by their numbers alone",
+                           RESOURCE_PATH);
     }
 }
 

@@ -14,9 +14,9 @@ class StageDataLoader : public Kiln::SimpleCsvDataLoader {
 public:
     static constexpr const char* RESOURCE_PATH = "Common/Data/StageData/StageData";
 
-    // Reads the table resource. The table is authored with the game, so a missing resource, an id
-    // that is not an integer, or a table without a single stage throws Kiln::CsvDataError (logged
-    // as an error naming the table).
+    // Reads the table resource. The table is authored with the game, so a missing resource or an
+    // id that is not an integer throws Kiln::CsvDataError (logged as an error naming the table).
+    // A header alone gives an empty table with a warning: no part of play reads the rows.
     void Load();
     // Parses a table text by the same rules; a header alone gives an empty table. Throws
     // Kiln::CsvDataError when an id is not an integer.

@@ -30,6 +30,12 @@ using State = Project::Enemy::State;
 
 namespace {
 
+// A walked segment ends once the enemy is this close to its end.
+constexpr float ARRIVAL_DISTANCE = 0.25f;
+// The fall: downward at 2 units a second, 0.05 faster every frame.
+constexpr float FALL_START_SPEED = -2.0f;
+constexpr float FALL_ACCEL = -0.05f;
+
 constexpr State ALL_STATES[] = {
     State::NotInitialized,
     State::Ready,
@@ -213,7 +219,7 @@ TEST_F(EnemyTest, InitializeStandsWhereToldOnItsCellAndStartsSearchingAtOnce) {
     EXPECT_EQ(enemy->GetTransform().LocalPosition(), Centre({12, 9}) + offset);
     EXPECT_EQ(enemy->CurrNodePosition(), Centre({12, 9}));
     EXPECT_EQ(enemy->NextNodePosition(), Centre({12, 9}));
-    EXPECT_EQ(EnemyAccess::GetPathFollower(*enemy)->maxSpeed, IngameRule::ENEMY_SPEED);
+    EXPECT_EQ(EnemyAccess::GetPathFollower(*enemy)->maxSpeed, 2.5f);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -268,7 +274,7 @@ TEST_F(EnemyTest, OfThreeGoalsOneStepAwayTheOneListedFirstIsWalkedTo) {
     ASSERT_TRUE(StepUntil(
         [&] {
             return glm::distance(enemy->GetTransform().LocalPosition(), goalCentre) <
-                   Enemy::ARRIVAL_DISTANCE;
+                   ARRIVAL_DISTANCE;
         },
         120));
     EXPECT_EQ(enemy->CurrentState(), State::MovingPath);
@@ -413,8 +419,8 @@ TEST_F(EnemyTest, AFloorChangeMidSegmentRePlansFromItsEndOnceItIsWalked) {
     }
     ASSERT_EQ(enemy->CurrentState(), State::WaitingForRecalculate);
     EXPECT_GT(frames, 5);
-    EXPECT_LT(glm::distance(before, p2), Enemy::ARRIVAL_DISTANCE);
-    EXPECT_GE(glm::distance(twoBefore, p2), Enemy::ARRIVAL_DISTANCE);
+    EXPECT_LT(glm::distance(before, p2), ARRIVAL_DISTANCE);
+    EXPECT_GE(glm::distance(twoBefore, p2), ARRIVAL_DISTANCE);
     EXPECT_EQ(enemy->CurrNodePosition(), p1);
     EXPECT_EQ(enemy->NextNodePosition(), p2);
     EXPECT_FALSE(enemy->IsTileChanged());
@@ -479,7 +485,7 @@ TEST_F(EnemyTest, AShotMidSegmentRePlansEveryWalkerOnlyAtTheEndOfItsSegment) {
             walker.arrived = true;
             EXPECT_EQ(walker.enemy->CurrentState(), State::WaitingForRecalculate) << i;
             EXPECT_EQ(walker.enemy->NextNodePosition(), walker.next) << i;
-            EXPECT_LT(glm::distance(walker.before, walker.next), Enemy::ARRIVAL_DISTANCE) << i;
+            EXPECT_LT(glm::distance(walker.before, walker.next), ARRIVAL_DISTANCE) << i;
         }
     }
     for (std::size_t i = 0; i < walkers.size(); ++i) {
@@ -562,6 +568,33 @@ TEST_F(EnemyTest, TheTileTheEnemyBehindWalksToStaysSteppedAfterTheOneInFrontHasL
     EXPECT_FALSE(IsStepped(shared));
 }
 
+TEST_F(EnemyTest, ATileLeftBehindIsLetGoOnceAndNeverAgainOnTheWayToTheGoal) {
+    const TilePoint start{12, 9};
+    Enemy* enemy = Spawn(start);
+    ASSERT_TRUE(StepUntilState(*enemy, State::MovingPath, 5));
+    const glm::vec3 first = enemy->NextNodePosition();
+    ASSERT_TRUE(StepUntil([&] { return enemy->CurrNodePosition() == first; }, 120));
+    ASSERT_FALSE(TileAt(start.x, start.y)->IsStepped());
+
+    // Someone else stands on the start cell now. However many segments the enemy walks after
+    // leaving it, that mark is the other one's and stays.
+    TileAt(start.x, start.y)->Step();
+    int segments = 0;
+    glm::vec3 from = enemy->CurrNodePosition();
+    for (int frame = 0; frame < 60 * 10 && enemy->CurrentState() == State::MovingPath; ++frame) {
+        Step();
+        ASSERT_TRUE(TileAt(start.x, start.y)->IsStepped()) << frame;
+        if (enemy->CurrNodePosition() != from) {
+            from = enemy->CurrNodePosition();
+            ++segments;
+        }
+    }
+    EXPECT_EQ(enemy->CurrentState(), State::Goal);
+    EXPECT_GE(segments, 4);
+    TileAt(start.x, start.y)->CancelStep();
+    EXPECT_FALSE(TileAt(start.x, start.y)->IsStepped());
+}
+
 TEST_F(EnemyTest, AnEnemyWhoseSegmentEndSinksFallsPastHalfWayAndPlansAnewShortOfIt) {
     struct Case {
         const char* what;
@@ -598,8 +631,13 @@ TEST_F(EnemyTest, AnEnemyWhoseSegmentEndSinksFallsPastHalfWayAndPlansAnewShortOf
             EXPECT_EQ(enemy->CurrentState(), State::Falling) << c.what;
             continue;
         }
+        // It lets go of the tile that went and keeps the one it stands on, every frame until
+        // it walks again from there.
+        EXPECT_FALSE(TileAt(gone.x, gone.y)->IsStepped()) << c.what;
+        EXPECT_TRUE(IsStepped(from)) << c.what;
         EXPECT_TRUE(StepUntil(
             [&] {
+                EXPECT_TRUE(IsStepped(from)) << c.what;
                 return enemy->CurrentState() == State::MovingPath &&
                        enemy->CurrNodePosition() == from && enemy->NextNodePosition() != to;
             },
@@ -753,7 +791,7 @@ TEST_F(EnemyTest, TheFallSpeedsUpOncePerFrameWhateverItsLengthAndEndsAfterTwoSec
     for (int frame = 0; frame < 8; ++frame) {
         Step(1, dt);
         EXPECT_EQ(enemy->CurrentState(), State::Falling) << frame;
-        const float fallSpeed = Enemy::FALL_START_SPEED + Enemy::FALL_ACCEL * frame;
+        const float fallSpeed = FALL_START_SPEED + FALL_ACCEL * frame;
         const float nowY = enemy->GetTransform().LocalPosition().y;
         EXPECT_NEAR(nowY - y, dt * fallSpeed, 1e-5f) << frame;
         y = nowY;
@@ -792,8 +830,7 @@ TEST_F(EnemyTest, FrozenTimeHoldsTheFallBeforeItBegins) {
     EXPECT_EQ(enemy->NextAnimationTrigger(), std::optional<std::string>("Lose"));
     // The first step of the fall, at its starting speed.
     const float dt = Rt().GetTime().DeltaTime();
-    EXPECT_NEAR(enemy->GetTransform().LocalPosition().y - start.y, dt * Enemy::FALL_START_SPEED,
-                1e-6f);
+    EXPECT_NEAR(enemy->GetTransform().LocalPosition().y - start.y, dt * FALL_START_SPEED, 1e-6f);
 }
 
 TEST_F(EnemyTest, FrozenTimeDuringTheFallStopsItButNotItsAcceleration) {
@@ -815,6 +852,6 @@ TEST_F(EnemyTest, FrozenTimeDuringTheFallStopsItButNotItsAcceleration) {
     const float dt = Rt().GetTime().DeltaTime();
     const int stepsBefore = 2 + frozenFrames;
     EXPECT_NEAR(enemy->GetTransform().LocalPosition().y - frozenAt.y,
-                dt * (Enemy::FALL_START_SPEED + Enemy::FALL_ACCEL * stepsBefore), 1e-5f);
+                dt * (FALL_START_SPEED + FALL_ACCEL * stepsBefore), 1e-5f);
     EXPECT_EQ(enemy->CurrentState(), State::Falling);
 }

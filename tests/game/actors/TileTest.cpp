@@ -150,7 +150,7 @@ TEST_F(TileTest, ASinkHoldsThenGoesHalfAUnitDownAndEndsWithoutItsCollider) {
         ++frames;
     }
     EXPECT_EQ(tile->TileLifeState(), TileLifeState::SinkCompleted);
-    EXPECT_NEAR(previous, start.y - Tile::SINK_DEPTH, 1e-5f);
+    EXPECT_NEAR(previous, start.y - 0.5f, 1e-5f);
     EXPECT_NEAR(frames, 72, 1);  // 1.2 s, plus the frame at the bottom
     EXPECT_FALSE(tile->Collider()->Enabled());
     EXPECT_FALSE(ShowsCracked(tile));
@@ -183,7 +183,7 @@ TEST_F(TileTest, TheSunkTimeCountsToOneSecondAndThenTheTileMayFloatBack) {
     EXPECT_NEAR(tile->SinkCompletedTimer(), 0.5f, 1e-4f);
     EXPECT_FALSE(tile->IsRecoveryEnabled());
     Step(40);
-    EXPECT_EQ(tile->SinkCompletedTimer(), IngameRule::TILE_SINK_RECOVERY_TIME);
+    EXPECT_EQ(tile->SinkCompletedTimer(), 1.0f);
     EXPECT_TRUE(tile->IsRecoveryEnabled());
 
     tile->PlayFloating();
@@ -223,5 +223,5 @@ TEST_F(TileTest, ASinkCutsAFloatShortAndGoesDownFromWhereItStood) {
     tile->PlaySink(false);
     Step(200);
     EXPECT_EQ(tile->TileLifeState(), TileLifeState::SinkCompleted);
-    EXPECT_NEAR(tile->GetTransform().LocalPosition().y, halfway - Tile::SINK_DEPTH, 1e-5f);
+    EXPECT_NEAR(tile->GetTransform().LocalPosition().y, halfway - 0.5f, 1e-5f);
 }

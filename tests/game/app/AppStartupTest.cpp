@@ -162,7 +162,6 @@ TEST_F(AppStartupTest, ABrokenStageTableStopsTheRunWithAnError) {
         {"missing", nullptr, "resource is missing"},
         {"id not a number", "id,name\n1,One\nx,Two\n", "line 3"},
         {"empty id", "id,name\n,One\n", "line 2"},
-        {"header only", "id,name\n", "no stage"},
     };
     for (const BrokenTable& broken : cases) {
         SCOPED_TRACE(broken.name);
@@ -191,6 +190,29 @@ TEST_F(AppStartupTest, ABrokenStageTableStopsTheRunWithAnError) {
         EXPECT_EQ(CountEvents("fade show start"), 0);
         EXPECT_EQ(CountLoaded("Boot"), 1);
     }
+}
+
+TEST_F(AppStartupTest, AStageTableWithAHeaderAndNoRowsIsEmptyAndTheGamePlaysOn) {
+    // The board comes from the stage number alone, so an empty table takes nothing from play:
+    // a warning says so, and start-up goes on to the stage saved.
+    UsePrivateStageTable("id,name\r\n\r\n");
+    PlayerPrefs::SetInt(Project::CommonData::PLAYER_PREFS_KEY_STAGE_ID, 2);
+    Engine::LogCapture log;
+    RunStartup();
+    EXPECT_FALSE(Rt().GetApplication().IsQuitRequested());
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error), 0);
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Warning, "Common/Data/StageData/StageData"));
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Warning, "holds no stage"));
+
+    const Project::CommonData& common = *Project::SceneManager::Instance()->GetCommonData();
+    EXPECT_TRUE(common.stageDataLoader.Rows().empty());
+    EXPECT_EQ(common.stageDataLoader.Get(1), nullptr);
+    EXPECT_EQ(common.stageId, 2);
+    Engine::Scene* ingame = Rt().GetScenes().FindLoaded("Ingame");
+    ASSERT_NE(ingame, nullptr);
+    const auto* scene = ingame->FindRoot("Ingame")->GetComponent<Project::IngameScene>();
+    EXPECT_EQ(scene->CurrentState(), Project::IngameScene::State::Home);
+    EXPECT_EQ(CountEvents("bootstrap"), 1);
 }
 
 }  // namespace

@@ -109,12 +109,15 @@ TEST_F(StageTableResourceTest, TheShippedTableHasConsecutiveStagesFromOne) {
     }
 }
 
-TEST_F(StageTableResourceTest, ATableResourceWithoutStagesIsRefused) {
+TEST_F(StageTableResourceTest, ATableResourceWithoutStagesLoadsEmptyWithAWarning) {
     UsePrivateStageTable("id,name\r\n\r\n");
     StageDataLoader loader;
     Engine::LogCapture log;
-    EXPECT_THROW(loader.Load(), Kiln::CsvDataError);
-    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "no stage"));
+    EXPECT_NO_THROW(loader.Load());
+    EXPECT_TRUE(loader.Rows().empty());
+    EXPECT_EQ(loader.Get(1), nullptr);
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error), 0);
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Warning, "holds no stage"));
 }
 
 }  // namespace

@@ -310,8 +310,36 @@ TEST_F(PlayerFeedbackTest, TheReloadRefillsTheSlotsOneAfterAnotherWithASoundAtEa
     ASSERT_FLOAT_EQ(Scene().ReloadTimer(), 1.2f);
     EXPECT_EQ(CountPlayed("SE008"), 1);  // the magazine out
 
+    // The slots fill one after another, never emptying on the way: a quarter of the 1.2 s
+    // fills one slot and half the next, and every frame holds at least as much as the one
+    // before.
+    auto total = [&] {
+        float sum = 0.0f;
+        for (float amount : refilled()) {
+            sum += amount;
+        }
+        return sum;
+    };
+    float previous = total();
+    EXPECT_LT(previous, 0.2f);
+    for (int frame = 0; frame < 18; ++frame) {
+        Step();
+        ASSERT_GE(total(), previous) << frame;
+        previous = total();
+    }
+    const std::vector<float> quarter = refilled();
+    EXPECT_FLOAT_EQ(quarter[0], 1.0f);
+    EXPECT_NEAR(quarter[1], 0.5f, 0.1f);
+    for (std::size_t i = 2; i < quarter.size(); ++i) {
+        EXPECT_FLOAT_EQ(quarter[i], 0.0f) << i;
+    }
+
     // Half of the 1.2 s: three slots full again, the others empty.
-    StepSeconds(0.6);
+    for (int frame = 0; frame < 18; ++frame) {
+        Step();
+        ASSERT_GE(total(), previous) << frame;
+        previous = total();
+    }
     std::vector<float> half = refilled();
     EXPECT_EQ(ShownLoadedBullets(), 0);
     for (std::size_t i = 0; i < half.size(); ++i) {

@@ -13,7 +13,6 @@
 #include "game/actors/Tile.h"
 #include "game/app/CommonData.h"
 #include "game/app/SceneManager.h"
-#include "game/board/IngameRule.h"
 #include "game/board/TilePatternData.h"
 #include "game/match/IngameSceneAccess.h"
 #include "game/match/MatchFixture.h"
@@ -24,7 +23,6 @@
 #include "persistence/PlayerPrefs.h"
 
 using Project::Enemy;
-using Project::IngameRule;
 using Project::IngameScene;
 using Project::TilePoint;
 
@@ -35,6 +33,13 @@ namespace {
 constexpr TilePoint LEGS_ROW_4[] = {{9, 4}, {10, 4}, {13, 4}, {14, 4}};
 
 const glm::quat NO_ROTATION(1.0f, 0.0f, 0.0f, 0.0f);
+
+// The result camera's moves and the win's pause, as the match's rules fix them.
+const glm::vec3 WIN_CAMERA_OFFSET(0.0f, 1.0f, -4.0f);
+const glm::vec3 LOSE_CAMERA_OFFSET(0.0f, 1.2f, -2.5f);
+constexpr float WIN_GLIDE_SECONDS = 0.7f;
+constexpr float LOSE_GLIDE_SECONDS = 1.0f;
+constexpr float WIN_PAUSE_SECONDS = 0.6f;
 
 struct Pose {
     glm::vec3 position;
@@ -116,7 +121,7 @@ protected:
     // win came in.
     int StepThroughFrozenGlide() {
         int frames = 1;
-        while (TimeScale() == 0.0f && frames < 3 * Frames(IngameRule::WIN_CAMERA_ANIMATION_TIME)) {
+        while (TimeScale() == 0.0f && frames < 3 * Frames(WIN_GLIDE_SECONDS)) {
             Step();
             ++frames;
         }
@@ -177,7 +182,7 @@ TEST_P(ResultWinTargetTest, FourStuckAndOneFallingWinAndTheCameraGoesToTheLastSt
             ASSERT_GT(glm::distance(EnemyPosition(i), EnemyPosition(c.target)), 0.1f) << i;
         }
     }
-    const glm::vec3 destination = EnemyPosition(c.target) + IngameRule::WIN_CAMERA_POSITION_OFFSET;
+    const glm::vec3 destination = EnemyPosition(c.target) + WIN_CAMERA_OFFSET;
     const std::vector<glm::vec3> positions = EnemyPositions();
     Step();
     EXPECT_EQ(Scene().CurrentState(), IngameScene::State::WinResult);
@@ -222,7 +227,7 @@ TEST_F(ResultTest, AFinishedFallKeepsPlayGoingForAFrameThenLeavesAndTheWinFollow
     EXPECT_EQ(Scene().EnemyCount(), 4u);
     EXPECT_FALSE(fallen.IsAlive());
 
-    const glm::vec3 destination = EnemyPosition(3) + IngameRule::WIN_CAMERA_POSITION_OFFSET;
+    const glm::vec3 destination = EnemyPosition(3) + WIN_CAMERA_OFFSET;
     Step();
     EXPECT_EQ(Scene().CurrentState(), IngameScene::State::WinResult);
     EXPECT_EQ(ResultOutcome(), "win");
@@ -289,7 +294,7 @@ TEST_P(ResultWinCameraTest, GlidesInFrozenTimeThenRestoresItAndTheEnemiesFallAMo
     ASSERT_TRUE(AllInState(Enemy::State::CanNotMove));
     ASSERT_EQ(Results(), 0);
     const Pose source = CameraPose();
-    const glm::vec3 destination = EnemyPosition(4) + IngameRule::WIN_CAMERA_POSITION_OFFSET;
+    const glm::vec3 destination = EnemyPosition(4) + WIN_CAMERA_OFFSET;
 
     // What scaled time moves besides the enemies: the tiles and the glass effects.
     auto tiles = [this] {
@@ -326,7 +331,7 @@ TEST_P(ResultWinCameraTest, GlidesInFrozenTimeThenRestoresItAndTheEnemiesFallAMo
     // 0.7 s of unscaled time, the first step being in the frame the win came in; the step
     // after arriving gives time back. Arriving takes one step more when the single-precision
     // timer lands just above 0.
-    const int glideFrames = Frames(IngameRule::WIN_CAMERA_ANIMATION_TIME);
+    const int glideFrames = Frames(WIN_GLIDE_SECONDS);
     int frames = 1;
     while (TimeScale() == 0.0f && frames < 2 * glideFrames) {
         if (frames == glideFrames / 2) {
@@ -350,7 +355,7 @@ TEST_P(ResultWinCameraTest, GlidesInFrozenTimeThenRestoresItAndTheEnemiesFallAMo
     EXPECT_TRUE(SameRotation(CameraPose().rotation, NO_ROTATION));
 
     // 0.6 s of scaled time later every enemy falls, and the clear view comes with them.
-    const int pauseFrames = Frames(IngameScene::WIN_MOTION_DELAY / timeScale);
+    const int pauseFrames = Frames(WIN_PAUSE_SECONDS / timeScale);
     Step(pauseFrames - 2);
     EXPECT_TRUE(AllInState(Enemy::State::CanNotMove));
     EXPECT_FALSE(ClearShown());
@@ -370,13 +375,13 @@ class ResultLoseCameraTest : public ResultTest, public ::testing::WithParamInter
 TEST_P(ResultLoseCameraTest, GlidesInScaledTimeToTheGoalThenEveryEnemyCheers) {
     const float timeScale = GetParam();
     Rt().GetTime().SetTimeScale(timeScale);
-    const glm::vec3 destination = WalkToGoal(0) + IngameRule::LOSE_CAMERA_POSITION_OFFSET;
+    const glm::vec3 destination = WalkToGoal(0) + LOSE_CAMERA_OFFSET;
     ASSERT_EQ(Results(), 1);
     EXPECT_EQ(TimeScale(), timeScale);
 
     // 1.0 s of scaled time from the frame the loss came in (one step more when the timer lands
     // just above 0); the enemies cheer in the step after the camera has arrived.
-    const int glideFrames = Frames(IngameRule::LOSE_CAMERA_ANIMATION_TIME / timeScale);
+    const int glideFrames = Frames(LOSE_GLIDE_SECONDS / timeScale);
     int frames = 1;
     while (!AllInState(Enemy::State::WinMotion) && frames < 2 * glideFrames) {
         EXPECT_FALSE(LoseShown());

@@ -34,7 +34,7 @@ TEST_F(ProjectSoundManagerTest, PlaySePlaysTheEffectAtTheGameVolume) {
     Kiln::Sound* sound = Game().PlaySe(SoundId::Gun, false, 1.0f);
     ASSERT_NE(sound, nullptr);
     EXPECT_EQ(sound->Id(), 1);
-    EXPECT_FLOAT_EQ(sound->Source()->Volume(), Project::SoundManager::SE_VOLUME_DEFAULT);
+    EXPECT_FLOAT_EQ(sound->Source()->Volume(), 0.5f);
     EXPECT_EQ(sound->Source()->Clip()->Name(), "Common/SE/SE001");
     EXPECT_EQ(Game().PreloadSe(SoundId::Gun), sound->Source()->Clip());
 }
@@ -79,7 +79,7 @@ TEST_F(ProjectSoundManagerTest, MusicFadesInOverThreeQuartersOfASecondAndLoops) 
     Step(1, 0.25);
     EXPECT_NEAR(bgm->Source()->Volume(), 0.35f / 3.0f, 1e-5f);
     Step(2, 0.25);
-    EXPECT_NEAR(bgm->Source()->Volume(), Project::SoundManager::BGM_VOLUME_DEFAULT, 1e-5f);
+    EXPECT_NEAR(bgm->Source()->Volume(), 0.35f, 1e-5f);
     Step(20, 0.25);  // well past the clip and the recycle delay
     EXPECT_TRUE(bgm->Used());
 }
@@ -121,7 +121,7 @@ TEST_F(ProjectSoundManagerTest, WithSoundOffMusicStartsPausedAndStaysSo) {
     Kiln::Sound* bgm = Game().Bgm();
     ASSERT_NE(bgm, nullptr);
     EXPECT_TRUE(bgm->Source()->IsPaused());
-    soundOn = true;  // the switch is read only when a track starts
+    soundOn = true;  // unannounced: the track waits for OnSoundSwitchChanged or a resume
     Step(4, 0.25);
     EXPECT_TRUE(bgm->Source()->IsPaused());
     EXPECT_FLOAT_EQ(bgm->Source()->Volume(), 0.0f);
@@ -165,6 +165,59 @@ TEST_F(ProjectSoundManagerTest, PauseBgmHoldsAndResumesTheTrack) {
     Game().PauseBgm(false);
     EXPECT_TRUE(bgm->IsPlaying());
     EXPECT_FALSE(bgm->Source()->IsPaused());
+}
+
+// The track is heard only while neither the player's switch nor the game's own pause holds it.
+TEST_F(ProjectSoundManagerTest, TheSwitchAndTheGamesPauseEachHoldTheTrackAndNeitherFreesTheOther) {
+    struct Change {
+        const char* what;
+        bool soundOn;  // the switch flipped to this (OnSoundSwitchChanged) ...
+        int pause;     // ... or, when not -1, PauseBgm(pause != 0) instead
+        bool heard;
+    };
+    struct Case {
+        const char* name;
+        bool soundOnAtStart;
+        std::vector<Change> changes;
+    };
+    const Case cases[] = {
+        {"started with sound off",
+         false,
+         {{"sound on", true, -1, true}, {"sound off", false, -1, false}}},
+        {"paused by the game",
+         true,
+         {{"pause", true, 1, false},
+          {"sound off", false, -1, false},
+          {"sound on", true, -1, false},
+          {"resume", true, 0, true}}},
+        {"resumed with sound off",
+         true,
+         {{"sound off", false, -1, false},
+          {"pause", false, 1, false},
+          {"resume", false, 0, false},
+          {"sound on", true, -1, true}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        soundOn = c.soundOnAtStart;
+        Game().PlayBgm(TRACK_1);
+        Kiln::Sound* bgm = Game().Bgm();
+        ASSERT_NE(bgm, nullptr);
+        EXPECT_EQ(bgm->Source()->IsPaused(), !c.soundOnAtStart);
+        for (const Change& change : c.changes) {
+            SCOPED_TRACE(change.what);
+            if (change.pause >= 0) {
+                Game().PauseBgm(change.pause != 0);
+            } else {
+                soundOn = change.soundOn;
+                Game().OnSoundSwitchChanged();
+            }
+            EXPECT_EQ(bgm->Source()->IsPaused(), !change.heard);
+            EXPECT_EQ(bgm->IsPlaying(), change.heard);
+            EXPECT_EQ(Game().Bgm(), bgm);
+        }
+        Game().StopBgm(false);
+    }
 }
 
 TEST_F(ProjectSoundManagerTest, WithoutASoundManagerTheGameIsSilentNotBroken) {
