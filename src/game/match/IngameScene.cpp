@@ -10,7 +10,6 @@
 #include "engine/Runtime.h"
 #include "engine/SceneObject.h"
 #include "engine/Trig.h"
-#include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "game/actors/EffectPoolManager.h"
 #include "game/actors/Enemy.h"
@@ -18,7 +17,6 @@
 #include "game/actors/Tile.h"
 #include "game/app/CommonData.h"
 #include "game/app/DebugGUI.h"
-#include "game/app/LayerDef.h"
 #include "game/app/PlayerSettings.h"
 #include "game/app/SceneManager.h"
 #include "game/app/SceneNames.h"
@@ -460,54 +458,18 @@ void IngameScene::OnClickLogo() {
 }
 
 void IngameScene::ShootTile(const glm::vec3& touchPosition) {
-    // Every way a tap fails to shoot is shown and heard as such.
-    const auto refuse = [this](const char* reason) {
-        MatchFeedback::RefuseShot(*_ingameView.Get(), GetRuntime().GetTrace(), reason);
-    };
-    if (_reloadTimer > 0.0f) {
-        refuse("reload");
-        return;
+    const ShotCheck check = CheckShot(touchPosition);
+    if (check.refusal == ShotRefusal::NoCamera) {
+        return;  // nothing shows the board, so there is nothing to tell the player either
     }
-    if (_touchCoolTimer > 0.0f) {
-        refuse("coolTime");
-        return;
-    }
-    const Engine::Camera* camera = _gameCamera.Get();
-    if (camera == nullptr) {
-        return;
-    }
-    const Engine::Ray ray = camera->ScreenPointToRay({touchPosition.x, touchPosition.y});
-    const auto hit = GetRuntime().GetPhysics().Raycast(ray);
-    if (!hit || hit->object == nullptr) {
-        refuse("nothing");
-        return;
-    }
-    if (hit->object->Layer() == LayerDef::Water) {
-        refuse("water");
-        return;
-    }
-    // Tile templates carry their collider on a direct child; anything else hit first (an
-    // enemy, a prop) shoots nothing.
-    Engine::SceneObject* parent = hit->object->Parent();
-    Tile* tile = parent != nullptr ? parent->GetComponent<Tile>() : nullptr;
-    if (tile == nullptr) {
-        refuse("notTile");
-        return;
-    }
-    if (tile->TileType() != TileType::Inside) {
-        refuse("goal");
-        return;
-    }
-    if (tile->TileLifeState() != TileLifeState::FloatCompleted) {
-        refuse("sinking");
-        return;
-    }
-    if (tile->IsStepped()) {
-        refuse("stepped");
+    if (!check.Shoots()) {
+        // Every way a tap fails to shoot is shown and heard as such.
+        MatchFeedback::RefuseShot(*_ingameView.Get(), GetRuntime().GetTrace(),
+                                  ShotRefusalName(check.refusal));
         return;
     }
     MatchFeedback::AcceptShot(*_ingameView.Get());
-    RequestRemoveTile(touchPosition, tile->TilePoint(), [this] { OnRemovedTileByTouch(); });
+    RequestRemoveTile(touchPosition, check.tile->TilePoint(), [this] { OnRemovedTileByTouch(); });
 }
 
 void IngameScene::RequestRemoveTile(const glm::vec3& touchPosition, TilePoint tilePoint,
