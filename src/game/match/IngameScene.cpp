@@ -144,22 +144,17 @@ Engine::Sequence IngameScene::Load() {
             "built");
         co_return;
     }
-    // Shared with the work item, which may outlive this sequence's frame.
-    const auto isWorkItemFinished = std::make_shared<bool>(false);
     const Engine::Handle<Pathfinding::Pathfinder> pathfinderHandle(pathfinder);
-    pathfinder->AddWorkItem([self, pathfinderHandle, isWorkItemFinished] {
+    const Pathfinding::WorkItem boardBuilt = pathfinder->AddWorkItem([self, pathfinderHandle] {
         IngameScene* scene = self.Get();
         Pathfinding::Pathfinder* running = pathfinderHandle.Get();
         if (scene != nullptr && running != nullptr) {
             scene->InitializeTiles(*running);
         }
-        *isWorkItemFinished = true;
     });
-    while (!*isWorkItemFinished) {
-        co_await Engine::NextFrame{};
-        if (!self) {
-            co_return;
-        }
+    co_await boardBuilt;
+    if (!self) {
+        co_return;
     }
 
     if (Gun* gun = _gun.Get()) {
@@ -319,8 +314,8 @@ Tile* IngameScene::CreateTile(const std::string& templatePath, TileType tileType
     transform.SetLocalScale(transform.LocalScale() * IngameRule::TILE_SIZE);
     tile->Initialize(tileType, {tileX, tileY}, this);
     _tiles[static_cast<std::size_t>(tileY * _tilePatternWidth + tileX)] = tile;
-    Pathfinding::HexGridGraph& graph = pathfinder.Graph();
-    graph.SetWalkable(graph.NearestNode(transform.Position()), true);
+    // The graph was made to the pattern's size, so node and cell are one.
+    pathfinder.Graph().SetWalkableAt(tileX, tileY, true);
     return tile;
 }
 
@@ -548,8 +543,7 @@ bool IngameScene::InnerRemoveTile(TilePoint tilePoint, bool checkEnemy, bool che
         }
     }
     if (Pathfinding::Pathfinder* pathfinder = Pathfinding::Pathfinder::Active()) {
-        Pathfinding::HexGridGraph& graph = pathfinder->Graph();
-        graph.SetWalkable(graph.NearestNode(tile->GetTransform().Position()), false);
+        pathfinder->Graph().SetWalkableAt(tilePoint.x, tilePoint.y, false);
     }
     Engine::Trace& trace = GetRuntime().GetTrace();
     if (trace.IsEnabled()) {
