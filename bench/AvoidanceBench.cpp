@@ -55,6 +55,15 @@ void BM_AvoidanceDenseCrowd(benchmark::State& state) {
         }
     };
     reset();
+    // How far along toward the goal line the crowd is, on average.
+    const auto meanZ = [&] {
+        float sum = 0.0f;
+        for (const Pathfinding::OrcaAgent& agent : agents) {
+            sum += agent.position.y;
+        }
+        return sum / static_cast<float>(agents.size());
+    };
+    const float startZ = meanZ();
     int steps = 0;
     for (auto _ : state) {
         if (steps++ == DENSE_WINDOW) {
@@ -72,6 +81,9 @@ void BM_AvoidanceDenseCrowd(benchmark::State& state) {
         for (std::size_t i = 0; i < agents.size(); ++i) {
             agents[i] = simulator.Agent(static_cast<int>(i));
         }
+    }
+    if (!(meanZ() > startZ)) {
+        state.SkipWithError("the crowd did not move toward the goal line");
     }
     state.counters["per_agent"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * DENSE_AGENTS,

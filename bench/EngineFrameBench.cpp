@@ -25,12 +25,17 @@ void BM_EngineIdleObjects(benchmark::State& state) {
     Engine::HeadlessPlatform platform;
     Engine::Runtime runtime(platform, Bench::QuietOptions());
     runtime.GetScenes().CreateScene("Bench");
+    IdleBehaviour* first = nullptr;
     for (int i = 0; i < state.range(0); ++i) {
-        runtime.CreateObject("Idle")->AddComponent<IdleBehaviour>();
+        auto* idle = runtime.CreateObject("Idle")->AddComponent<IdleBehaviour>();
+        first = first != nullptr ? first : idle;
     }
     runtime.Step(1.0 / 60.0);  // Start runs, sequences begin
     for (auto _ : state) {
         runtime.Step(1.0 / 60.0);
+    }
+    if (first == nullptr || first->RunningSequenceCount() != 1) {
+        state.SkipWithError("the objects' sequences are not waiting: nothing of a frame ran");
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }

@@ -79,6 +79,12 @@ struct IngameSceneAccess {
         scene.InitializeEnemies();
         scene.SetState(IngameScene::State::Playing);
     }
+    // Puts the match in play (or takes it out) without the state change's side effects: a shot's
+    // work item is dropped unless the match is in play, and a frame in play with no enemies
+    // would decide it.
+    static void SetStateQuietly(IngameScene& scene, IngameScene::State state) {
+        scene._state = state;
+    }
     static void RefillBullets(IngameScene& scene) {
         scene._bulletNumber = IngameRule::BULLET_MAX_NUMBER;
         scene._reloadTimer = 0.0f;
@@ -146,8 +152,11 @@ void Restore(Match& match, Project::IngameScene& scene, Pathfinding::Pathfinder&
     });
     pathfinder.Flush();
     Project::IngameSceneAccess::RefillBullets(scene);
-    // A frame with no time passing lets the engine drop the sequences stopped above.
+    // A frame with no time passing lets the engine drop the sequences stopped above; out of
+    // play, so that the board without enemies is not taken for a win.
+    Project::IngameSceneAccess::SetStateQuietly(scene, Project::IngameScene::State::Home);
     match.Runtime().Step(0.0);
+    Project::IngameSceneAccess::SetStateQuietly(scene, Project::IngameScene::State::Playing);
 }
 
 struct ShotSetup {
@@ -173,10 +182,13 @@ std::optional<ShotSetup> SetUpLargestBoard(benchmark::State& state) {
     Project::IngameSceneAccess::ReplaceBoard(*setup.scene, *setup.pathfinder,
                                              Project::TilePatternData::Pattern_32x32_TopToBottom);
     setup.match->Runtime().Step(0.0);  // the old board's objects go
+    Project::IngameSceneAccess::SetStateQuietly(*setup.scene, Project::IngameScene::State::Playing);
     return setup;
 }
 
-void RunShots(benchmark::State& state, ShotSetup& setup, TilePoint target) {
+// Times the shot at `target` over and over; stops with an error when a shot does not sink at
+// least `leastSunk` tiles (a dropped shot sinks none), so it never times work it did not do.
+void RunShots(benchmark::State& state, ShotSetup& setup, TilePoint target, int leastSunk) {
     int sunkPerShot = 0;
     for (auto _ : state) {
         Project::IngameSceneAccess::RequestShot(*setup.scene, target);
@@ -190,6 +202,12 @@ void RunShots(benchmark::State& state, ShotSetup& setup, TilePoint target) {
                     tile != nullptr && tile->TileLifeState() == Project::TileLifeState::Sinking;
             }
         }
+        if (sunkPerShot < leastSunk) {
+            state.SkipWithError(sunkPerShot == 0 ? "the shot sank nothing: it was dropped"
+                                                 : "the shot sank fewer tiles than it cuts off");
+            state.ResumeTiming();
+            break;
+        }
         Restore(*setup.match, *setup.scene, *setup.pathfinder);
         state.ResumeTiming();
     }
@@ -201,7 +219,7 @@ void RunShots(benchmark::State& state, ShotSetup& setup, TilePoint target) {
 void BM_ShotWorkItem32x32(benchmark::State& state) {
     std::optional<ShotSetup> setup = SetUpLargestBoard(state);
     if (setup) {
-        RunShots(state, *setup, {19, 20});
+        RunShots(state, *setup, {19, 20}, 1);
     }
 }
 BENCHMARK(BM_ShotWorkItem32x32)->Unit(benchmark::kMicrosecond);
@@ -241,7 +259,8 @@ void BM_ShotWorkItem32x32CutsAPocket(benchmark::State& state) {
         }
     });
     setup->pathfinder->Flush();
-    RunShots(state, *setup, gate);
+    // The gate and every tile of the pocket.
+    RunShots(state, *setup, gate, 1 + static_cast<int>(pocket.size()));
 }
 BENCHMARK(BM_ShotWorkItem32x32CutsAPocket)->Unit(benchmark::kMicrosecond);
 

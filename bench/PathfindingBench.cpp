@@ -58,6 +58,10 @@ void BM_MultiTargetSearch(benchmark::State& state) {
     std::size_t points = 0;
     for (auto _ : state) {
         search.FindPaths(graph, start, targets, paths);
+        if (paths.size() != targets.size() || paths[0].empty()) {
+            state.SkipWithError("the search found no path to the targets");
+            break;
+        }
         points = paths.size() * paths[0].size();
         benchmark::DoNotOptimize(points);
     }
@@ -146,10 +150,22 @@ private:
     std::vector<Pathfinding::OrcaAgent> _agents;
 };
 
+// A crowd that ends no nearer its goals than it started has stepped nothing worth timing.
+template <class Crowd>
+bool CheckMoved(benchmark::State& state, const Crowd& crowd, float startDistance,
+                const char* error) {
+    if (crowd.MeanDistanceToGoal() < startDistance) {
+        return true;
+    }
+    state.SkipWithError(error);
+    return false;
+}
+
 // Steps the crowd once an iteration, starting it afresh (untimed) every WINDOW steps so the
 // agents stay spread over the board instead of piling up at their goals.
 template <class Crowd>
 void RunCrowdSteps(benchmark::State& state, Crowd& crowd) {
+    const float startDistance = crowd.MeanDistanceToGoal();
     int steps = 0;
     for (auto _ : state) {
         if (steps++ == WINDOW) {
@@ -160,6 +176,7 @@ void RunCrowdSteps(benchmark::State& state, Crowd& crowd) {
         }
         crowd.Step();
     }
+    CheckMoved(state, crowd, startDistance, "the crowd did not move toward its goals");
     state.counters["mean_goal_distance"] = crowd.MeanDistanceToGoal();
 }
 
@@ -338,6 +355,10 @@ template <class Ours, class Theirs>
 std::pair<double, double> TimeBackToBack(benchmark::State& state, Ours& ours, Theirs& theirs,
                                          int steps) {
     using Clock = std::chrono::steady_clock;
+    ours.Reset();
+    theirs.Reset();
+    const float oursStart = ours.MeanDistanceToGoal();
+    const float theirsStart = theirs.MeanDistanceToGoal();
     double oursSeconds = 0.0;
     double theirsSeconds = 0.0;
     for (auto _ : state) {
@@ -354,6 +375,9 @@ std::pair<double, double> TimeBackToBack(benchmark::State& state, Ours& ours, Th
         const auto t2 = Clock::now();
         oursSeconds += std::chrono::duration<double>(t1 - t0).count();
         theirsSeconds += std::chrono::duration<double>(t2 - t1).count();
+    }
+    if (CheckMoved(state, ours, oursStart, "our crowd did not move toward its goals")) {
+        CheckMoved(state, theirs, theirsStart, "DetourCrowd did not move toward its goals");
     }
     return {oursSeconds, theirsSeconds};
 }
@@ -485,6 +509,15 @@ public:
         }
     }
     void Step() { _crowd->update(STEP, nullptr); }
+    float MeanDistanceToGoal() const {
+        float sum = 0.0f;
+        for (int i = 0; i < static_cast<int>(_start.positions.size()); ++i) {
+            const dtCrowdAgent* agent = _crowd->getAgent(i);
+            sum += glm::distance(glm::vec2(agent->npos[0], agent->npos[2]),
+                                 _start.goals[static_cast<std::size_t>(i)]);
+        }
+        return sum / static_cast<float>(_start.positions.size());
+    }
 
 private:
     struct Bounds {

@@ -41,6 +41,9 @@ void BM_EncodeGameKeys(benchmark::State& state) {
         EncodeGameKeys(codec, out);
         benchmark::DoNotOptimize(out.data());
     }
+    if (out.empty()) {
+        state.SkipWithError("nothing was encoded");
+    }
     state.counters["bytes"] = static_cast<double>(out.size());
 }
 BENCHMARK(BM_EncodeGameKeys)->Unit(benchmark::kMicrosecond);
@@ -53,6 +56,10 @@ void BM_DecodeGameKeys(benchmark::State& state) {
     for (auto _ : state) {
         RecordCodec::MemorySource source(bytes);
         const int count = codec.ReadInt(source);
+        if (count != 3) {
+            state.SkipWithError("the records did not decode to the game's three keys");
+            break;
+        }
         for (int i = 0; i < count; ++i) {
             benchmark::DoNotOptimize(codec.ReadString(source));
             benchmark::DoNotOptimize(codec.ReadString(source));
@@ -100,6 +107,11 @@ void BM_Save(benchmark::State& state) {
         PlayerPrefs::SetInt("stageId", ++stage % 100);
         PlayerPrefs::Save();
     }
+    // What was timed must be on disk: a fresh store reads the last stage back.
+    FreshStore(folder.Path(), sync);
+    if (PlayerPrefs::GetInt("stageId") != stage % 100) {
+        state.SkipWithError("the saves did not reach the file");
+    }
     PlayerPrefs::ResetForTests();
 }
 BENCHMARK(BM_Save)->ArgName("fsync")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
@@ -113,7 +125,12 @@ void BM_Load(benchmark::State& state) {
     PlayerPrefs::Save();
     for (auto _ : state) {
         FreshStore(folder.Path(), false);
-        benchmark::DoNotOptimize(PlayerPrefs::GetInt("stageId"));  // the first use loads
+        const int stageId = PlayerPrefs::GetInt("stageId");  // the first use loads
+        if (stageId != 12) {
+            state.SkipWithError("the save file did not load");
+            break;
+        }
+        benchmark::DoNotOptimize(stageId);
     }
     PlayerPrefs::ResetForTests();
 }

@@ -29,12 +29,17 @@ void BM_SequencesWaitingOnSequences(benchmark::State& state) {
     Engine::HeadlessPlatform platform;
     Engine::Runtime runtime(platform, Bench::QuietOptions());
     runtime.GetScenes().CreateScene("Bench");
+    ParentAwaitingChild* first = nullptr;
     for (int i = 0; i < state.range(0); ++i) {
-        runtime.CreateObject("Waiting")->AddComponent<ParentAwaitingChild>();
+        auto* waiting = runtime.CreateObject("Waiting")->AddComponent<ParentAwaitingChild>();
+        first = first != nullptr ? first : waiting;
     }
     runtime.Step(1.0 / 60.0);  // Start runs, sequences begin
     for (auto _ : state) {
         runtime.Step(1.0 / 60.0);
+    }
+    if (first == nullptr || first->RunningSequenceCount() == 0) {
+        state.SkipWithError("the sequences are not waiting: the frames had nothing to wait on");
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -57,8 +62,13 @@ void BM_DestroyObjectsWithSequences(benchmark::State& state) {
         for (Engine::SceneObject* object : objects) {
             runtime.Destroy(object);
         }
+        const std::size_t before = runtime.LiveComponentCount();
         state.ResumeTiming();
         runtime.Step(1.0 / 60.0);
+        if (runtime.LiveComponentCount() + objects.size() > before) {
+            state.SkipWithError("the frame did not destroy the objects");
+            break;
+        }
     }
     state.counters["per_object"] = benchmark::Counter(
         static_cast<double>(state.range(0)),

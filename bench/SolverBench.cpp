@@ -16,7 +16,12 @@ namespace {
 void BM_MinCutLargestBoard(benchmark::State& state) {
     const Solver::BoardGraph graph(Project::TilePatternData::Pattern_32x32_TopToBottom);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(graph.MinCutSize(graph.EmptySet(), graph.NodeCount()));
+        const int size = graph.MinCutSize(graph.EmptySet(), graph.NodeCount());
+        if (size <= 0) {
+            state.SkipWithError("the board has no cut between its starts and its goals");
+            break;
+        }
+        benchmark::DoNotOptimize(size);
     }
 }
 BENCHMARK(BM_MinCutLargestBoard)->Unit(benchmark::kMicrosecond);
@@ -26,7 +31,12 @@ void BM_CandidateCuts(benchmark::State& state) {
                                               &Project::TilePatternData::Pattern_32x32_TopToBottom};
     const Solver::BoardGraph graph(*patterns[state.range(0)]);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(Solver::FindCandidateCuts(graph, {}));
+        const auto cuts = Solver::FindCandidateCuts(graph, {});
+        if (cuts.empty()) {
+            state.SkipWithError("no candidate cut was found");
+            break;
+        }
+        benchmark::DoNotOptimize(cuts.data());
     }
 }
 BENCHMARK(BM_CandidateCuts)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -42,8 +52,14 @@ void BM_SimulateStageOneWithItsPlan(benchmark::State& state) {
     options.assetsDir = *assets;
     const Solver::ShotPlan plan = {{{9, 3}, 0.0}, {{10, 3}, 0.0}, {{13, 3}, 0.0}, {{14, 3}, 0.0}};
     for (auto _ : state) {
-        benchmark::DoNotOptimize(
-            Solver::SimulateMatch(Project::TilePatternData::Pattern_17x17_Easy3, plan, options));
+        const Solver::SimulationResult result =
+            Solver::SimulateMatch(Project::TilePatternData::Pattern_17x17_Easy3, plan, options);
+        if (!result.won || result.fired.size() != plan.size()) {
+            state.SkipWithError(result.failure.empty()
+                                    ? "the plan did not win the match with its four shots"
+                                    : result.failure.c_str());
+            break;
+        }
     }
 }
 BENCHMARK(BM_SimulateStageOneWithItsPlan)->Unit(benchmark::kMillisecond);

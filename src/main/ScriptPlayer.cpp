@@ -5,13 +5,10 @@
 #include "engine/Runtime.h"
 #include "engine/SceneObject.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
-#include "engine/render/Camera.h"
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiRect.h"
-#include "game/board/IngameRule.h"
 #include "game/match/IngameScene.h"
 #include "game/views/IngameView.h"
-#include "kiln/scenemanagement/SceneManager.h"
 
 namespace Glassfall {
 
@@ -76,36 +73,22 @@ void ScriptPlayer::StartTap(glm::vec2 point) {
 }
 
 std::optional<glm::vec2> ScriptPlayer::TileScreenPoint(const ScriptCommand& command) const {
-    Kiln::SceneManagement::SceneManager* manager =
-        Kiln::SceneManagement::SceneManager::BaseInstance();
-    auto* match = manager != nullptr
-                      ? dynamic_cast<Project::IngameScene*>(manager->CurrentPrimaryScene())
-                      : nullptr;
-    const Engine::Camera* camera = match != nullptr ? match->GameCamera() : nullptr;
-    if (camera == nullptr) {
+    const Project::IngameScene* match = Project::IngameScene::Current();
+    if (match == nullptr || match->GameCamera() == nullptr) {
         Engine::LogError("Script line {}: tap-tile {} {} needs a match, and none is loaded",
                          command.line, command.tileX, command.tileY);
         return std::nullopt;
     }
-    glm::vec3 world = Project::IngameRule::CalcTilePosition(command.tileX, command.tileY);
-    if (const Engine::SceneObject* ground = match->Ground()) {
-        world = ground->GetTransform().TransformPoint(world);
-    }
-    const glm::vec3 screen = camera->WorldToScreenPoint(world);
-    if (!(screen.z > 0.0f)) {
+    const std::optional<glm::vec2> point = match->TileScreenPoint({command.tileX, command.tileY});
+    if (!point) {
         Engine::LogError("Script line {}: tile ({}, {}) is behind the game camera", command.line,
                          command.tileX, command.tileY);
-        return std::nullopt;
     }
-    return glm::vec2(screen.x, screen.y);
+    return point;
 }
 
 std::optional<glm::vec2> ScriptPlayer::ButtonScreenPoint(const ScriptCommand& command) const {
-    Kiln::SceneManagement::SceneManager* manager =
-        Kiln::SceneManagement::SceneManager::BaseInstance();
-    auto* match = manager != nullptr
-                      ? dynamic_cast<Project::IngameScene*>(manager->CurrentPrimaryScene())
-                      : nullptr;
+    const Project::IngameScene* match = Project::IngameScene::Current();
     const Project::IngameView* view = match != nullptr ? match->GetIngameView() : nullptr;
     if (view == nullptr) {
         Engine::LogError("Script line {}: tap-button {} needs a match, and none is loaded",

@@ -1,12 +1,14 @@
 #include "pathfinding/GridSearch.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 
 #include "pathfinding/HexAxial.h"
+#include "pathfinding/HexCells.h"
 
 namespace Pathfinding {
 
@@ -371,10 +373,8 @@ int GridSearch::ExpandLayers(const HexGridGraph& graph, int startNode) {
 
 glm::ivec2 GridSearch::StepBack(const HexGridGraph& graph, const glm::ivec2& cell,
                                 int layer) const {
-    const int c = cell.y + (cell.x & 1);
-    // The six neighbours in the order p0..p5 as (column offset, row).
-    const int dx[HexGridGraph::NEIGHBOUR_COUNT] = {-1, 0, 1, -1, 1, 0};
-    const int rows[HexGridGraph::NEIGHBOUR_COUNT] = {c - 1, cell.y - 1, c - 1, c, c, cell.y + 1};
+    const std::array<glm::ivec2, HexCells::NEIGHBOUR_COUNT> next =
+        HexCells::NeighbourCells(cell.x, cell.y);
     // Of the neighbours of a node in layer + 1, only those in `layer` itself share its plane.
     const std::uint64_t* bits = Plane(layer);
     const int words = graph.WordsPerColumn();
@@ -382,19 +382,18 @@ glm::ivec2 GridSearch::StepBack(const HexGridGraph& graph, const glm::ivec2& cel
     unsigned mask = 0;
     for (int k = 0; k < HexGridGraph::NEIGHBOUR_COUNT; ++k) {
         // Rows off the grid read as empty; the padding columns already are.
-        const int y = rows[k];
+        const int y = next[static_cast<std::size_t>(k)].y;
         const bool onGrid = y >= 0 && y < height;
         const int row = onGrid ? y : 0;
-        const std::uint64_t word =
-            bits[static_cast<std::size_t>((cell.x + dx[k] + 1) * words + row / 64)];
+        const std::uint64_t word = bits[static_cast<std::size_t>(
+            (next[static_cast<std::size_t>(k)].x + 1) * words + row / 64)];
         mask |= (onGrid ? static_cast<unsigned>((word >> (row % 64)) & 1u) : 0u) << k;
     }
     // Every node of layer k + 1 has a neighbour in layer k; the first in order wins.
     if (mask == 0) {
         return cell;  // cannot happen; stay put rather than read past the tables
     }
-    const int k = std::countr_zero(mask);
-    return {cell.x + dx[k], rows[k]};
+    return next[static_cast<std::size_t>(std::countr_zero(mask))];
 }
 
 bool GridSearch::FindPaths(const HexGridGraph& graph, const glm::vec3& start,

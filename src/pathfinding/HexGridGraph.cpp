@@ -35,15 +35,7 @@ HexGridGraph::HexGridGraph(int width, int height, float columnPitch, float rowPi
 }
 
 glm::vec3 HexGridGraph::CellCentre(int x, int y) const {
-    // Same arithmetic as the board's tile positions, so centres match them bit for bit.
-    const float z = (x & 1) != 0 ? static_cast<float>(y) + 0.5f : static_cast<float>(y);
-    return {static_cast<float>(x) * _columnPitch, 0.0f, z * _rowPitch};
-}
-
-std::array<glm::ivec2, HexGridGraph::NEIGHBOUR_COUNT> HexGridGraph::NeighbourCells(int x, int y) {
-    const int c = y + (x & 1);
-    return {glm::ivec2(x - 1, c - 1), glm::ivec2(x, y - 1), glm::ivec2(x + 1, c - 1),
-            glm::ivec2(x - 1, c),     glm::ivec2(x + 1, c), glm::ivec2(x, y + 1)};
+    return HexCells::CellCentre(x, y, _columnPitch, _rowPitch);
 }
 
 float HexGridGraph::DistanceSquared(int x, int y, float px, float pz) const {

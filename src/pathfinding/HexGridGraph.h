@@ -6,15 +6,16 @@
 
 #include <glm/glm.hpp>
 
+#include "pathfinding/HexCells.h"
 #include "pathfinding/HexRegionSums.h"
 
 namespace Pathfinding {
 
 class Pathfinder;
 
-// A grid of hexagonal cells in the x-z plane at height 0, laid out in columns: column x sits at
-// x * columnPitch, odd columns half a row further along +z, row y at y * rowPitch. Node (x, y)
-// sits exactly on its cell centre and connects to its six neighbours. Nodes are numbered
+// A grid of hexagonal cells in the x-z plane at height 0, laid out in columns (HexCells): column
+// x sits at x * columnPitch, odd columns half a row further along +z, row y at y * rowPitch. Node
+// (x, y) sits exactly on its cell centre and connects to its six neighbours. Nodes are numbered
 // x + y * width.
 //
 // The graph owned by a Pathfinder only changes inside a work item: searches and followers read it
@@ -23,7 +24,7 @@ class Pathfinder;
 class HexGridGraph {
 public:
     static constexpr int NO_NODE = -1;
-    static constexpr int NEIGHBOUR_COUNT = 6;
+    static constexpr int NEIGHBOUR_COUNT = HexCells::NEIGHBOUR_COUNT;
     static constexpr float DEFAULT_COLUMN_PITCH = 0.866f;
     static constexpr float DEFAULT_ROW_PITCH = 1.0f;
 
@@ -47,9 +48,11 @@ public:
     glm::vec3 CellCentre(int x, int y) const;
     glm::vec3 NodePosition(int node) const { return _positions[static_cast<std::size_t>(node)]; }
 
-    // The six neighbouring cells of (x, y) in their fixed order p0..p5; with c = y + (x & 1):
-    // (x-1, c-1), (x, y-1), (x+1, c-1), (x-1, c), (x+1, c), (x, y+1). They may lie outside.
-    static std::array<glm::ivec2, NEIGHBOUR_COUNT> NeighbourCells(int x, int y);
+    // The six neighbouring cells of (x, y) in their fixed order p0..p5 (HexCells); they may lie
+    // outside.
+    static std::array<glm::ivec2, NEIGHBOUR_COUNT> NeighbourCells(int x, int y) {
+        return HexCells::NeighbourCells(x, y);
+    }
     // Neighbour k (0..5, the order above) of a node, or NO_NODE where it falls off the grid.
     int Neighbour(int node, int k) const { return _neighbours[node * NEIGHBOUR_COUNT + k]; }
     // All six at once, in order; NO_NODE where off the grid.

@@ -97,6 +97,7 @@ SimulationResult SimulateMatch(const Project::TilePattern& pattern, const ShotPl
     result.decided = player.FirstOutcome().has_value();
     result.won = player.FirstOutcome().value_or(false);
     result.fired = player.FiredShots();
+    result.disagreements = player.Disagreements();
     return result;
 }
 

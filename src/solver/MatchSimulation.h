@@ -4,9 +4,11 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
+#include "solver/PlanPlayer.h"
 #include "solver/ShotPlan.h"
 
 namespace Project {
@@ -32,6 +34,8 @@ struct SimulationResult {
     bool won = false;
     // What the game fired, with the times the taps went out.
     ShotPlan fired;
+    // Taps the match said would shoot and then refused (none in a sound game).
+    std::vector<PlanPlayer::Disagreement> disagreements;
 };
 
 // Plays one match of `pattern` in a fresh headless app (boot, loading, home view, play) with

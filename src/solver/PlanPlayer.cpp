@@ -3,12 +3,8 @@
 #include <limits>
 
 #include "engine/Runtime.h"
-#include "engine/SceneObject.h"
-#include "engine/render/Camera.h"
-#include "game/actors/Tile.h"
 #include "game/app/CommonData.h"
 #include "game/app/SceneManager.h"
-#include "game/board/IngameRule.h"
 #include "game/match/IngameScene.h"
 
 namespace Solver {
@@ -22,9 +18,6 @@ constexpr double RESULT_TAP_DELAY = 2.5;
 constexpr double RESULT_TAP_INTERVAL = 1.0;
 // A home tap that started nothing is tried again after this long.
 constexpr double HOME_TAP_RETRY = 1.0;
-// A shot's work item runs within a frame or two of its tap; a tap without a shot by then was
-// refused.
-constexpr int SHOT_WAIT_FRAMES = 4;
 // Planned times and the game clock are sums of frame steps, and printed plans are rounded to
 // microseconds; forgive both.
 constexpr double TIME_EPSILON = 1e-6;
@@ -33,13 +26,6 @@ constexpr double TIME_EPSILON = 1e-6;
 PlanPlayer::PlanPlayer(Engine::Runtime& runtime,
                        std::function<void(const Engine::InputEvent&)> queueInput, Settings settings)
     : _runtime(runtime), _queueInput(std::move(queueInput)), _settings(std::move(settings)) {}
-
-Project::IngameScene* PlanPlayer::Match() const {
-    Kiln::SceneManagement::SceneManager* manager =
-        Kiln::SceneManagement::SceneManager::BaseInstance();
-    return manager != nullptr ? dynamic_cast<Project::IngameScene*>(manager->CurrentPrimaryScene())
-                              : nullptr;
-}
 
 double PlanPlayer::PlayTime() const {
     if (_phase != Phase::Playing && _phase != Phase::AfterResult) {
@@ -93,7 +79,7 @@ void PlanPlayer::BeforeFrame() {
             }
             break;
         case Phase::Playing:
-            if (Project::IngameScene* match = Match()) {
+            if (Project::IngameScene* match = Project::IngameScene::Current()) {
                 Shoot(*match);
             }
             break;
@@ -108,12 +94,9 @@ void PlanPlayer::BeforeFrame() {
 }
 
 void PlanPlayer::SkipGoneTiles(Project::IngameScene& match) {
-    while (_plan != nullptr && _next < _plan->size()) {
-        const Project::Tile* tile = match.GetTile((*_plan)[_next].tile);
-        if (tile != nullptr && tile->TileType() == Project::TileType::Inside &&
-            tile->TileLifeState() == Project::TileLifeState::FloatCompleted) {
-            return;
-        }
+    while (_plan != nullptr && _next < _plan->size() &&
+           !Project::IsStandingTileRefusal(
+               Project::IngameScene::CheckTileShot(match.GetTile((*_plan)[_next].tile)))) {
         ++_next;
     }
 }
@@ -135,40 +118,27 @@ void PlanPlayer::Shoot(Project::IngameScene& match) {
     if (playTime + TIME_EPSILON < shot.time) {
         return;
     }
-    const Project::Tile* tile = match.GetTile(shot.tile);
-    if (tile == nullptr || tile->IsStepped()) {
-        return;  // an enemy stands on it; the game would refuse the tap
+    const std::optional<glm::vec2> point = match.TileScreenPoint(shot.tile);
+    if (!point) {
+        return;
     }
-    // The frame loop counts the timers down before it reads the touch, so a tap is taken in the
-    // frame that ends them.
+    // The match's own answer, asked before the frame that takes the tap with that frame's step
+    // taken off the timers: the answer the frame will give. While the gun cannot fire, an enemy
+    // stands on the tile or something stands in front of it, the tap waits.
     const float step = _runtime.GetTime().DeltaTime();
-    if (match.ReloadTimer() > step || match.TouchCoolTimer() > step) {
+    const Project::IngameScene::ShotCheck check =
+        match.CheckShot(glm::vec3(point->x, point->y, 0.0f), step);
+    if (!check.Shoots() || check.tile != match.GetTile(shot.tile)) {
         return;
     }
-    const Engine::Camera* camera = match.GameCamera();
-    if (camera == nullptr) {
-        return;
-    }
-    glm::vec3 world = Project::IngameRule::CalcTilePosition(shot.tile.x, shot.tile.y);
-    if (const Engine::SceneObject* ground = match.Ground()) {
-        world = ground->GetTransform().TransformPoint(world);
-    }
-    const glm::vec3 screen = camera->WorldToScreenPoint(world);
-    if (!(screen.z > 0.0f)) {
-        return;
-    }
-    Tap({screen.x, screen.y});
+    Tap(*point);
     _awaiting = PlannedShot{shot.tile, playTime};
-    _framesAwaiting = 0;
 }
 
 void PlanPlayer::AfterFrame() {
     if (_playingSeen && (_phase == Phase::TapHome || _phase == Phase::WaitPlaying)) {
         _playStart = _runtime.GetTime().TimeSinceStart();
         _phase = Phase::Playing;
-    }
-    if (_awaiting && ++_framesAwaiting > SHOT_WAIT_FRAMES) {
-        _awaiting.reset();  // refused (an enemy in the way of the ray); try again
     }
 }
 
@@ -199,11 +169,23 @@ void PlanPlayer::Observe(const nlohmann::ordered_json& event) {
         }
     } else if (name == "shot") {
         const auto& tile = event["tile"];
-        if (_awaiting && tile.is_array() && tile.size() == 2 && tile[0] == _awaiting->tile.x &&
+        if (!_awaiting) {
+            return;
+        }
+        if (tile.is_array() && tile.size() == 2 && tile[0] == _awaiting->tile.x &&
             tile[1] == _awaiting->tile.y) {
             _fired.push_back(*_awaiting);
-            _awaiting.reset();
             ++_next;
+        } else {
+            _disagreements.push_back({_awaiting->tile, Project::ShotRefusal::None});
+        }
+        _awaiting.reset();
+    } else if (name == "refused") {
+        // The match said it would shoot and then did not: try again, and keep it on record.
+        if (_awaiting) {
+            _disagreements.push_back(
+                {_awaiting->tile, Project::ShotRefusalFromName(event.value("reason", ""))});
+            _awaiting.reset();
         }
     } else if (name == "result") {
         const bool won = event.value("outcome", "") == "win";

@@ -4,12 +4,14 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/Input.h"
+#include "game/match/ShotRefusal.h"
 #include "solver/ShotPlan.h"
 
 namespace Engine {
@@ -24,8 +26,8 @@ class TilePattern;
 namespace Solver {
 
 // Plays matches with plans, through the same input a finger gives: it taps the home view,
-// taps each planned tile once its time has come and the gun can fire (a tap the game refuses
-// is tried again a frame later, until the tile is gone or the match is decided), and, when
+// taps each planned tile once its time has come and the match says a tap there would shoot it
+// (asking again each frame until it does, the tile is gone or the match is decided), and, when
 // asked to, taps the result view and goes on with the next match. Runners call BeforeFrame
 // before each frame, AfterFrame after it and Observe with every trace event.
 class PlanPlayer {
@@ -57,11 +59,18 @@ public:
     double PlayTime() const;
     // Every planned shot of the current match was fired or its tile has gone.
     bool IsPlanDone() const;
+    // A tap the match said would shoot its tile and then did not: the tile, and the reason the
+    // match refused it (None when it shot a different tile). None in a sound game; the tap is
+    // tried again.
+    struct Disagreement {
+        Project::TilePoint tile;
+        Project::ShotRefusal refusal;
+    };
+    const std::vector<Disagreement>& Disagreements() const { return _disagreements; }
 
 private:
     enum class Phase { WaitHome, TapHome, WaitPlaying, Playing, AfterResult };
 
-    Project::IngameScene* Match() const;
     void Tap(glm::vec2 point);
     glm::vec2 ViewTapPoint() const;
     void Shoot(Project::IngameScene& match);
@@ -79,12 +88,12 @@ private:
     std::size_t _next = 0;
     // The planned shot whose tap went out and whose shot has not come yet.
     std::optional<PlannedShot> _awaiting;
-    int _framesAwaiting = 0;
     bool _playingSeen = false;
     double _playStart = 0.0;
     double _resultAt = 0.0;
     double _lastViewTap = 0.0;
     ShotPlan _fired;
+    std::vector<Disagreement> _disagreements;
     std::optional<bool> _firstOutcome;
     int _wins = 0;
     int _losses = 0;

@@ -1,33 +1,29 @@
 #include "web/TestHooks.h"
 
-#include "engine/SceneObject.h"
-#include "engine/Transform.h"
-#include "engine/render/Camera.h"
-#include "game/board/IngameRule.h"
 #include "game/match/IngameScene.h"
-#include "kiln/scenemanagement/SceneManager.h"
 
 namespace Web {
 
 std::optional<glm::vec2> TileScreenPoint(int x, int y) {
-    Kiln::SceneManagement::SceneManager* manager =
-        Kiln::SceneManagement::SceneManager::BaseInstance();
-    auto* match = manager != nullptr
-                      ? dynamic_cast<Project::IngameScene*>(manager->CurrentPrimaryScene())
-                      : nullptr;
-    const Engine::Camera* camera = match != nullptr ? match->GameCamera() : nullptr;
-    if (camera == nullptr) {
-        return std::nullopt;
+    const Project::IngameScene* match = Project::IngameScene::Current();
+    return match != nullptr ? match->TileScreenPoint({x, y}) : std::nullopt;
+}
+
+const char* TileShotRefusal(int x, int y) {
+    const Project::IngameScene* match = Project::IngameScene::Current();
+    if (match == nullptr) {
+        return nullptr;
     }
-    glm::vec3 world = Project::IngameRule::CalcTilePosition(x, y);
-    if (const Engine::SceneObject* ground = match->Ground()) {
-        world = ground->GetTransform().TransformPoint(world);
+    const std::optional<glm::vec2> point = match->TileScreenPoint({x, y});
+    if (!point) {
+        return Project::ShotRefusalName(Project::ShotRefusal::NoCamera);
     }
-    const glm::vec3 screen = camera->WorldToScreenPoint(world);
-    if (!(screen.z > 0.0f)) {
-        return std::nullopt;
+    const Project::IngameScene::ShotCheck check =
+        match->CheckShot(glm::vec3(point->x, point->y, 0.0f));
+    if (check.Shoots() && check.tile != match->GetTile({x, y})) {
+        return "anotherTile";
     }
-    return glm::vec2(screen.x, screen.y);
+    return Project::ShotRefusalName(check.refusal);
 }
 
 }  // namespace Web

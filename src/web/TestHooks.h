@@ -10,4 +10,9 @@ namespace Web {
 // shows through the match's game camera, as the runner's tap-tile aims; none without a match.
 std::optional<glm::vec2> TileScreenPoint(int x, int y);
 
+// What a tap on the centre of cell (x, y) would do now, as the match answers it: "none" when it
+// shoots that tile, "anotherTile" when it would shoot a different one, else the reason a refused
+// tap carries in the trace ("reload", "goal", "stepped", ...); null without a match.
+const char* TileShotRefusal(int x, int y);
+
 }  // namespace Web

@@ -126,6 +126,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE int glassfall_tile_screen_point(int x, int y, fl
     return 1;
 }
 
+// The test page's tileShotRefusal: what a tap on board cell (x, y) would do now ("none" when it
+// shoots it); null without a match.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* glassfall_tile_shot_refusal(int x, int y) {
+    return Web::TileShotRefusal(x, y);
+}
+
 // The page script's answer to a write of the data folder to IndexedDB.
 extern "C" EMSCRIPTEN_KEEPALIVE void glassfall_data_written(int ok) {
     if (Engine::Runtime* runtime = Engine::Runtime::Instance()) {

@@ -30,6 +30,23 @@
           Module._free(out);
         }
       },
+      // What a tap on board cell (x, y) would do now, as the match itself answers it: 'none'
+      // when it shoots that tile, else why not ('reload', 'goal', 'stepped', ...); null without
+      // a match.
+      tileShotRefusal: function (x, y) {
+        if (!Module.calledRun) {
+          return null;
+        }
+        var text = Module._glassfall_tile_shot_refusal(x, y);
+        if (!text) {
+          return null;
+        }
+        var name = '';
+        for (var at = text; HEAPU8[at] !== 0; ++at) {
+          name += String.fromCharCode(HEAPU8[at]);
+        }
+        return name;
+      },
     };
   }
 

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/Log.h"
+#include "pathfinding/HexCells.h"
 
 namespace Project {
 
@@ -37,11 +38,8 @@ void IngameRule::ChangeTileDurability(float value) {
 }
 
 glm::vec3 IngameRule::CalcTilePosition(int tileX, int tileY) {
-    const float x = static_cast<float>(tileX) * TILE_INTERVAL_X;
-    const float row = static_cast<float>(tileY);
-    // Two's complement makes (tileX & 1) 1 for negative odd columns as well.
-    const float z = (tileX & 1) != 0 ? row + 0.5f : row;
-    return {x, 0.0f, z};
+    // The path-finding grid's cell centre, so that every tile stands exactly on its node.
+    return Pathfinding::HexCells::CellCentre(tileX, tileY, TILE_INTERVAL_X, TILE_INTERVAL_Y);
 }
 
 TilePoint IngameRule::CalcTilePoint(const glm::vec3& tileLocalPosition) {

@@ -6,7 +6,6 @@
 #include "engine/Runtime.h"
 #include "engine/SceneObject.h"
 #include "engine/Trig.h"
-#include "game/actors/Tile.h"
 #include "game/app/CommonData.h"
 #include "game/app/SceneManager.h"
 #include "game/board/IngameRule.h"
@@ -83,9 +82,8 @@ void HintMarker::CountOutcome() {
 std::optional<std::size_t> HintMarker::NextStanding() const {
     const IngameScene& scene = *_scene.Get();
     for (std::size_t i = 0; i < _plan.size(); ++i) {
-        const Tile* tile = scene.GetTile(_plan[i].tile);
-        if (tile != nullptr && tile->TileType() == TileType::Inside &&
-            tile->TileLifeState() == TileLifeState::FloatCompleted) {
+        // A tile under an enemy still stands: the hint shows it, the tap waits for the enemy.
+        if (IsStandingTileRefusal(IngameScene::CheckTileShot(scene.GetTile(_plan[i].tile)))) {
             return i;
         }
     }

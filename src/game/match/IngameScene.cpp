@@ -10,7 +10,6 @@
 #include "engine/Runtime.h"
 #include "engine/SceneObject.h"
 #include "engine/Trig.h"
-#include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "game/actors/EffectPoolManager.h"
 #include "game/actors/Enemy.h"
@@ -18,7 +17,6 @@
 #include "game/actors/Tile.h"
 #include "game/app/CommonData.h"
 #include "game/app/DebugGUI.h"
-#include "game/app/LayerDef.h"
 #include "game/app/PlayerSettings.h"
 #include "game/app/SceneManager.h"
 #include "game/app/SceneNames.h"
@@ -146,22 +144,17 @@ Engine::Sequence IngameScene::Load() {
             "built");
         co_return;
     }
-    // Shared with the work item, which may outlive this sequence's frame.
-    const auto isWorkItemFinished = std::make_shared<bool>(false);
     const Engine::Handle<Pathfinding::Pathfinder> pathfinderHandle(pathfinder);
-    pathfinder->AddWorkItem([self, pathfinderHandle, isWorkItemFinished] {
+    const Pathfinding::WorkItem boardBuilt = pathfinder->AddWorkItem([self, pathfinderHandle] {
         IngameScene* scene = self.Get();
         Pathfinding::Pathfinder* running = pathfinderHandle.Get();
         if (scene != nullptr && running != nullptr) {
             scene->InitializeTiles(*running);
         }
-        *isWorkItemFinished = true;
     });
-    while (!*isWorkItemFinished) {
-        co_await Engine::NextFrame{};
-        if (!self) {
-            co_return;
-        }
+    co_await boardBuilt;
+    if (!self) {
+        co_return;
     }
 
     if (Gun* gun = _gun.Get()) {
@@ -321,8 +314,8 @@ Tile* IngameScene::CreateTile(const std::string& templatePath, TileType tileType
     transform.SetLocalScale(transform.LocalScale() * IngameRule::TILE_SIZE);
     tile->Initialize(tileType, {tileX, tileY}, this);
     _tiles[static_cast<std::size_t>(tileY * _tilePatternWidth + tileX)] = tile;
-    Pathfinding::HexGridGraph& graph = pathfinder.Graph();
-    graph.SetWalkable(graph.NearestNode(transform.Position()), true);
+    // The graph was made to the pattern's size, so node and cell are one.
+    pathfinder.Graph().SetWalkableAt(tileX, tileY, true);
     return tile;
 }
 
@@ -461,54 +454,18 @@ void IngameScene::OnClickLogo() {
 }
 
 void IngameScene::ShootTile(const glm::vec3& touchPosition) {
-    // Every way a tap fails to shoot is shown and heard as such.
-    const auto refuse = [this](const char* reason) {
-        MatchFeedback::RefuseShot(*_ingameView.Get(), GetRuntime().GetTrace(), reason);
-    };
-    if (_reloadTimer > 0.0f) {
-        refuse("reload");
-        return;
+    const ShotCheck check = CheckShot(touchPosition);
+    if (check.refusal == ShotRefusal::NoCamera) {
+        return;  // nothing shows the board, so there is nothing to tell the player either
     }
-    if (_touchCoolTimer > 0.0f) {
-        refuse("coolTime");
-        return;
-    }
-    const Engine::Camera* camera = _gameCamera.Get();
-    if (camera == nullptr) {
-        return;
-    }
-    const Engine::Ray ray = camera->ScreenPointToRay({touchPosition.x, touchPosition.y});
-    const auto hit = GetRuntime().GetPhysics().Raycast(ray);
-    if (!hit || hit->object == nullptr) {
-        refuse("nothing");
-        return;
-    }
-    if (hit->object->Layer() == LayerDef::Water) {
-        refuse("water");
-        return;
-    }
-    // Tile templates carry their collider on a direct child; anything else hit first (an
-    // enemy, a prop) shoots nothing.
-    Engine::SceneObject* parent = hit->object->Parent();
-    Tile* tile = parent != nullptr ? parent->GetComponent<Tile>() : nullptr;
-    if (tile == nullptr) {
-        refuse("notTile");
-        return;
-    }
-    if (tile->TileType() != TileType::Inside) {
-        refuse("goal");
-        return;
-    }
-    if (tile->TileLifeState() != TileLifeState::FloatCompleted) {
-        refuse("sinking");
-        return;
-    }
-    if (tile->IsStepped()) {
-        refuse("stepped");
+    if (!check.Shoots()) {
+        // Every way a tap fails to shoot is shown and heard as such.
+        MatchFeedback::RefuseShot(*_ingameView.Get(), GetRuntime().GetTrace(),
+                                  ShotRefusalName(check.refusal));
         return;
     }
     MatchFeedback::AcceptShot(*_ingameView.Get());
-    RequestRemoveTile(touchPosition, tile->TilePoint(), [this] { OnRemovedTileByTouch(); });
+    RequestRemoveTile(touchPosition, check.tile->TilePoint(), [this] { OnRemovedTileByTouch(); });
 }
 
 void IngameScene::RequestRemoveTile(const glm::vec3& touchPosition, TilePoint tilePoint,
@@ -587,8 +544,7 @@ bool IngameScene::InnerRemoveTile(TilePoint tilePoint, bool checkEnemy, bool che
         }
     }
     if (Pathfinding::Pathfinder* pathfinder = Pathfinding::Pathfinder::Active()) {
-        Pathfinding::HexGridGraph& graph = pathfinder->Graph();
-        graph.SetWalkable(graph.NearestNode(tile->GetTransform().Position()), false);
+        pathfinder->Graph().SetWalkableAt(tilePoint.x, tilePoint.y, false);
     }
     Engine::Trace& trace = GetRuntime().GetTrace();
     if (trace.IsEnabled()) {

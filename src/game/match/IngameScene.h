@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "game/match/EnemyCensus.h"
 #include "game/match/EnemyStartTilePoint.h"
 #include "game/match/MatchFeedback.h"
+#include "game/match/ShotRefusal.h"
 
 namespace Engine {
 class Camera;
@@ -88,6 +90,9 @@ public:
     IngameScene();
     ~IngameScene() override;
 
+    // The match the scene manager shows now; none while another scene is primary.
+    static IngameScene* Current();
+
     Engine::Sequence Load() override;
 
     // The tile at a point; none for an empty cell, a point off the board, or before the board
@@ -102,6 +107,24 @@ public:
     // Lends a pooled effect under the scene root at `localPosition` for `waitSeconds` of
     // scaled time; nothing plays when the pool is missing or empty.
     void PlayPoolEffect(EffectId effectId, const glm::vec3& localPosition, float waitSeconds);
+
+    // What a tap at `touchPosition` (screen pixels) would do in this frame: the tile it shoots,
+    // or why it shoots nothing. Everything that asks (the frame loop, the plan player, the hints,
+    // the page's test hooks) asks this, so they cannot disagree. `timersAhead` seconds are taken
+    // off the reload and cool-time timers first: a caller asking before a frame of that step
+    // gets the answer the frame will give, since the frame counts its timers down before it
+    // reads the touch.
+    struct ShotCheck {
+        Tile* tile = nullptr;  // the tile the ray meets, when it meets one
+        ShotRefusal refusal = ShotRefusal::None;
+        bool Shoots() const { return refusal == ShotRefusal::None; }
+    };
+    ShotCheck CheckShot(const glm::vec3& touchPosition, float timersAhead = 0.0f) const;
+    // The tile's own part of it: goal floor, sinking or sunk, stepped on; `Nothing` for no tile.
+    static ShotRefusal CheckTileShot(const Tile* tile);
+    // Where the centre of the cell shows on the screen (pixels from the top-left corner) through
+    // the game camera; none without the camera or for a point behind it.
+    std::optional<glm::vec2> TileScreenPoint(TilePoint tilePoint) const;
 
     State CurrentState() const { return _state; }
     int BulletNumber() const { return _bulletNumber; }
