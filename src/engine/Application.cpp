@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "engine/Log.h"
+#include <fmt/format.h>
 
 namespace Engine {
 
@@ -12,7 +12,9 @@ Application::Application(std::filesystem::path persistentDataPath)
     std::error_code error;
     std::filesystem::create_directories(_dataPath, error);
     if (error) {
-        LogError("Cannot create the data folder '{}': {}", _dataPath.string(), error.message());
+        // Logged by the runtime, whose log its listeners (the trace) hear; none is there yet.
+        _dataFolderProblem = fmt::format("Cannot create the data folder '{}': {}",
+                                         _dataPath.string(), error.message());
     }
 }
 

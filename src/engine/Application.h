@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 namespace Engine {
 
@@ -14,6 +15,9 @@ public:
     const std::filesystem::path& PersistentDataPath() const { return _dataPath; }
     // $XDG_DATA_HOME/glassfall, else ~/.local/share/glassfall, else ./glassfall-data.
     static std::filesystem::path DefaultDataPath();
+    // Why the data folder could not be made ("Cannot create the data folder ..."); empty when it
+    // is there. The runtime logs it once it runs, and a run's trace repeats it.
+    const std::string& DataFolderProblem() const { return _dataFolderProblem; }
 
     // Ends the run after the current frame; a non-zero code reports a failure (an authoring error
     // found at start-up, say) to whoever runs the program.
@@ -30,6 +34,7 @@ public:
 private:
     friend class Runtime;
     std::filesystem::path _dataPath;
+    std::string _dataFolderProblem;
     bool _quitRequested = false;
     int _exitCode = 0;
     bool _paused = false;

@@ -78,9 +78,10 @@ std::shared_ptr<TextAsset> AssetLoader<TextAsset>::Load(Resources& resources,
     if (!file) {
         return nullptr;
     }
-    auto bytes = FileUtil::ReadFile(*file);
+    std::string error;
+    auto bytes = FileUtil::ReadRegularFile(*file, error);
     if (!bytes) {
-        LogError("Cannot read '{}'", file->string());
+        LogError("Cannot read '{}': {}", file->string(), error);
         return nullptr;
     }
     return std::make_shared<TextAsset>(TextAsset{std::move(*bytes)});

@@ -52,6 +52,9 @@ Runtime::Runtime(Platform& platform, RuntimeOptions options)
     _log.SetEchoToStderr(options.echoLogToStderr);
     _resources.SetAssetsRoot(OrDefault(options.assetsPath, &Resources::DefaultAssetsRoot));
     _input.SetTouchSupported(platform.TouchSupported());
+    if (!_application.DataFolderProblem().empty()) {
+        _log.Write(LogLevel::Error, _application.DataFolderProblem());
+    }
 }
 
 Runtime::~Runtime() {

@@ -42,6 +42,10 @@ std::vector<std::string> OwnArguments() {
 
 }  // namespace
 
+bool DesktopRunsInThisProcess() {
+    return false;
+}
+
 int RunDesktop(const RunnerOptions&, const RunnerScript*, std::ostream& traceOut) {
     std::error_code error;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);

@@ -73,6 +73,10 @@ private:
 
 }  // namespace
 
+bool DesktopRunsInThisProcess() {
+    return true;
+}
+
 int RunDesktop(const RunnerOptions& options, const RunnerScript* script, std::ostream& traceOut) {
     const bool capture = !options.screenshotDir.empty();
     if (capture) {

@@ -13,4 +13,8 @@ namespace Glassfall {
 // a machine without a display gets a clear message and status 1.
 int RunDesktop(const RunnerOptions& options, const RunnerScript* script, std::ostream& traceOut);
 
+// False in the lean program, whose RunDesktop hands the whole command line to the window
+// program (exec: nothing of this process is cleaned up), so it must make nothing before.
+bool DesktopRunsInThisProcess();
+
 }  // namespace Glassfall

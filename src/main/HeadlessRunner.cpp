@@ -13,6 +13,7 @@
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "main/Autoplay.h"
 #include "main/DesktopRunner.h"
+#include "main/InterruptGuard.h"
 #include "main/ReplayDataDir.h"
 #include "main/SolveCommand.h"
 
@@ -86,8 +87,15 @@ int RunCommandLine(int argc, char** argv) {
             return EXIT_USAGE;
         }
     }
+    const bool desktop = !options.headless || !options.screenshotDir.empty();
+    if (desktop && !DesktopRunsInThisProcess()) {
+        return RunDesktop(options, nullptr, std::cout);  // the window program reads it all again
+    }
+    // A replay copies the saved data into a scratch folder: an interrupted one still removes it.
+    std::optional<InterruptGuard> interruptGuard;
     std::optional<ReplayDataDir> replayData;
     if (!options.replayPath.empty()) {
+        interruptGuard.emplace();
         std::string error;
         std::optional<ReplayRecord> record = LoadReplayFile(options.replayPath, error);
         if (!record) {
@@ -108,10 +116,14 @@ int RunCommandLine(int argc, char** argv) {
         options.dataDir = replayData->Path();
         options.replay = std::make_shared<const ReplayRecord>(std::move(*record));
     }
-    if (!options.headless || !options.screenshotDir.empty()) {
-        return RunDesktop(options, script ? &*script : nullptr, std::cout);
+    const int status = desktop ? RunDesktop(options, script ? &*script : nullptr, std::cout)
+                               : RunHeadless(options, script ? &*script : nullptr, std::cout);
+    if (InterruptGuard::Pending() != 0) {
+        std::cout.flush();
+        replayData.reset();
+        InterruptGuard::RaisePending();
     }
-    return RunHeadless(options, script ? &*script : nullptr, std::cout);
+    return status;
 }
 
 }  // namespace Glassfall

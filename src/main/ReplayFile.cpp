@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/FileUtil.h"
 #include "persistence/CryptoPrimitives.h"
 
 namespace Glassfall {
@@ -76,7 +77,7 @@ float ReadFloat(const Json& value) {
 }
 
 constexpr long long MAX_INT = std::numeric_limits<int>::max();
-constexpr long long MAX_FRAME = std::numeric_limits<long long>::max() / 2;
+constexpr long long MAX_FRAME = MAX_REPLAY_FRAMES;
 
 // Reads what the header says; a missing or mistyped field throws, and the caller calls the file
 // damaged.
@@ -120,10 +121,15 @@ void ReadHeader(const Json& header, ReplayRecord& record) {
 void ReadLine(const Json& line, ReplayRecord& record) {
     if (line.contains("steps")) {
         for (const Json& run : line["steps"]) {
-            const long long count = ReadInteger(run.at(0), 1, MAX_FRAME);
+            const long long count =
+                ReadInteger(run.at(0), 1, std::numeric_limits<long long>::max() / 2);
             const double seconds = ReadReal(run.at(1));
-            if (!(seconds >= 0.0) || record.FrameCount() > MAX_FRAME - count) {
+            if (!(seconds >= 0.0)) {
                 throw std::runtime_error("a step run is out of range");
+            }
+            if (record.FrameCount() > MAX_FRAME - count) {
+                throw std::runtime_error(
+                    fmt::format("it asks for more than {} frames", MAX_REPLAY_FRAMES));
             }
             record.steps.push_back({count, seconds});
         }
@@ -317,14 +323,12 @@ std::optional<ReplayRecord> ReplayRecord::Parse(const std::string& text, std::st
 }
 
 std::optional<ReplayRecord> LoadReplayFile(const std::filesystem::path& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "it cannot be read";
+    const std::optional<std::string> text =
+        Engine::FileUtil::ReadRegularFile(path, error, MAX_REPLAY_FILE_BYTES);
+    if (!text) {
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ReplayRecord::Parse(text.str(), error);
+    return ReplayRecord::Parse(*text, error);
 }
 
 bool SaveReplayFile(const std::filesystem::path& path, const ReplayRecord& record,

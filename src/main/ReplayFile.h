@@ -19,6 +19,12 @@ namespace Glassfall {
 inline constexpr int REPLAY_FORMAT_VERSION = 1;
 std::string ReplayVersionStamp();
 
+// A replay file larger than this is refused before it is read; a recording of hours of play
+// with taps all the way is a few megabytes.
+inline constexpr std::uintmax_t MAX_REPLAY_FILE_BYTES = std::uintmax_t{64} << 20;
+// A replay that asks for more frames than this (about 46 hours at 1/60 s) is refused.
+inline constexpr long long MAX_REPLAY_FRAMES = 10'000'000;
+
 // Everything a run needs to be played again exactly: the options that change it, the saved data
 // it started from, every platform event with the loop turn it arrived in, and each turn's step.
 struct ReplayRecord {
@@ -64,7 +70,8 @@ struct ReplayRecord {
 // FNV-1a, 64 bits.
 std::uint64_t Fnv1a64(const std::string& bytes, std::uint64_t hash = 0xcbf29ce484222325ULL);
 
-// Reads a replay file whole and parses it; none with the reason.
+// Reads a replay file whole and parses it; none with the reason. Only a regular file of at most
+// MAX_REPLAY_FILE_BYTES is read (a folder, a pipe or a device is refused at once).
 std::optional<ReplayRecord> LoadReplayFile(const std::filesystem::path& path, std::string& error);
 // Writes it through a temporary file renamed into place; false with the reason.
 bool SaveReplayFile(const std::filesystem::path& path, const ReplayRecord& record,

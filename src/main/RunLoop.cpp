@@ -10,6 +10,7 @@
 #include "game/app/SceneManager.h"
 #include "main/AppScenes.h"
 #include "main/ExitStatus.h"
+#include "main/InterruptGuard.h"
 #include "main/StateHash.h"
 #include "solver/PlanPlayer.h"
 
@@ -112,6 +113,12 @@ RunLoop::RunLoop(const RunnerOptions& options, const RunnerScript* script, Engin
             trace.Emit("log", {{"level", Engine::LogLevelName(level)}, {"text", text}});
         }
     });
+    // Said by the runtime as it started, before this listener was there.
+    if (const std::string& problem = runtime.GetApplication().DataFolderProblem();
+        !problem.empty()) {
+        trace.Emit("log",
+                   {{"level", Engine::LogLevelName(Engine::LogLevel::Error)}, {"text", problem}});
+    }
 }
 
 RunLoop::~RunLoop() {
@@ -134,6 +141,13 @@ bool RunLoop::Start() {
 
 bool RunLoop::Frame(double seconds) {
     if (_over) {
+        return false;
+    }
+    if (const int signal = InterruptGuard::Pending()) {
+        // Ended from outside: the run stops here, so that what it made is cleaned up.
+        Engine::LogWarning("The run was interrupted (signal {}); it ends here", signal);
+        _over = true;
+        _status = 128 + signal;
         return false;
     }
     if (RunFrame(seconds)) {

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <utility>
 
 #include <CLI/CLI.hpp>
 
@@ -62,6 +64,15 @@ ParseOutcome ParseRunnerOptions(int argc, const char* const* argv, RunnerOptions
     replayOption->excludes(autoplayOption);
     replayOption->excludes(app.get_option("--script"));
     (void)recordOption;
+    // What a replay takes from its file; given again on the command line they would be ignored.
+    const std::pair<const char*, CLI::Option*> fixedByReplay[] = {
+        {"--dt", app.get_option("--dt")},
+        {"--screen", app.get_option("--screen")},
+        {"--seed", seedOption},
+        {"--frames", framesOption},
+        {"--data-dir", app.get_option("--data-dir")},
+        {"--scene", app.get_option("--scene")},
+    };
 
     try {
         app.parse(argc, argv);
@@ -74,6 +85,21 @@ ParseOutcome ParseRunnerOptions(int argc, const char* const* argv, RunnerOptions
     } catch (const CLI::ParseError& error) {
         message = error.what();
         return ParseOutcome::Error;
+    }
+    if (replayOption->count() > 0) {
+        std::string given;
+        for (const auto& [name, option] : fixedByReplay) {
+            if (option->count() > 0) {
+                given += given.empty() ? name : std::string(", ") + name;
+            }
+        }
+        if (!given.empty()) {
+            message =
+                "--replay plays the run with the step, screen, seed, frame count, saved "
+                "data and first scene it recorded; leave out " +
+                given;
+            return ParseOutcome::Error;
+        }
     }
     if (!screen.empty() && !ParseScreen(screen, options.screen)) {
         message = "--screen: expected WxH with sides from 16 to 16384, got '" + screen + "'";

@@ -13,6 +13,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/FileUtil.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 
@@ -21,6 +22,35 @@ namespace Quill::Tarn::Engine {
 namespace fs = std::filesystem;
 
 namespace {
+// The reason an Open gives for an entry that is neither a file nor a folder.
+class FileKindCategory final : public std::error_category {
+public:
+    const char* name() const noexcept override { return "file kind"; }
+    std::string message(int) const override {
+        return "not a regular file (a pipe, a device or a socket)";
+    }
+};
+
+std::error_code NotARegularFile() {
+    static const FileKindCategory category;
+    return {1, category};
+}
+
+// Why the descriptor cannot serve as a record file: none for a regular file.
+std::error_code CheckRegular(int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        return {errno, std::generic_category()};
+    }
+    if (S_ISDIR(info.st_mode)) {
+        return std::make_error_code(std::errc::is_a_directory);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return NotARegularFile();
+    }
+    return {};
+}
+
 constexpr std::string_view UTF8_BOM = "\xEF\xBB\xBF";
 constexpr std::size_t READ_CHUNK = 4096;
 
@@ -122,7 +152,9 @@ bool FileManager::Open(std::string filePath, std::string_view fileName, Mode fil
         if (isEncrypt) {
             _crypt = std::make_unique<Crypt>(Crypt::DefaultSecretKey);
         }
-        int flags = O_CLOEXEC;
+        // Non-blocking, so that a pipe in the file's place cannot hold the game at the open; only
+        // a regular file is then taken.
+        int flags = O_CLOEXEC | O_NONBLOCK;
         switch (fileMode) {
             case Mode::Write:
                 // Truncated only once the lock is held, so a refused second opening leaves the
@@ -144,12 +176,8 @@ bool FileManager::Open(std::string filePath, std::string_view fileName, Mode fil
         if (fd < 0) {
             return fail(lastErrno());
         }
-        struct stat info {};
-        if (::fstat(fd, &info) != 0) {
-            return fail(lastErrno(), fd);
-        }
-        if (S_ISDIR(info.st_mode)) {
-            return fail(std::make_error_code(std::errc::is_a_directory), fd);
+        if (const std::error_code kind = CheckRegular(fd)) {
+            return fail(kind, fd);
         }
         // An exclusive lock stands in for opening without sharing: a second instance (or process)
         // that opens the same file fails instead of interleaving records.
@@ -159,10 +187,7 @@ bool FileManager::Open(std::string filePath, std::string_view fileName, Mode fil
         if (fileMode == Mode::Write && ::ftruncate(fd, 0) != 0) {
             return fail(lastErrno(), fd);
         }
-        _fd = fd;
-        _hasWriter = fileMode != Mode::Read;
-        _hasReader = fileMode == Mode::Read;
-        _written = 0;
+        Adopt(fd);
         return true;
     } catch (const std::system_error& error) {
         Close();
@@ -171,6 +196,43 @@ bool FileManager::Open(std::string filePath, std::string_view fileName, Mode fil
         Close();
         return fail(std::make_error_code(std::errc::io_error));
     }
+}
+
+void FileManager::Adopt(int fd) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) {
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);  // a regular file: reads and writes as usual
+    }
+    _fd = fd;
+    _hasWriter = _mode != Mode::Read;
+    _hasReader = _mode == Mode::Read;
+    _written = 0;
+}
+
+bool FileManager::CreateNew(std::string filePath, std::string_view namePrefix, bool isEncrypt) {
+    Close();
+    _openError.clear();
+    filePath = WithSlash(std::move(filePath));
+    _mode = Mode::Write;
+    _isEncrypt = isEncrypt;
+    _crypt = isEncrypt ? std::make_unique<Crypt>(Crypt::DefaultSecretKey) : nullptr;
+    std::filesystem::path created;
+    const int fd = ::Engine::FileUtil::CreateUniqueFile(filePath, namePrefix, created);
+    if (fd < 0) {
+        _openError = std::error_code(errno, std::generic_category());
+        _filePath = filePath + std::string(namePrefix);
+        return false;
+    }
+    _filePath = created.string();
+    // Held while it is written, so a clean-up of unfinished saves leaves this one alone.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        _openError = std::error_code(errno, std::generic_category());
+        ::close(fd);
+        ::unlink(_filePath.c_str());
+        return false;
+    }
+    Adopt(fd);
+    return true;
 }
 
 void FileManager::Close() {
@@ -432,11 +494,14 @@ std::optional<std::string> FileManager::ReadFile() {
         return std::nullopt;
     }
     try {
-        const int fd = ::open(_filePath.c_str(), O_RDONLY | O_CLOEXEC);
+        const int fd = ::open(_filePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0) {
             ThrowErrno(fmt::format("Cannot open '{}'", _filePath));
         }
         FdCloser closer(fd);
+        if (const std::error_code kind = CheckRegular(fd)) {
+            throw std::system_error(kind, fmt::format("Cannot read '{}'", _filePath));
+        }
         std::string text;
         char chunk[READ_CHUNK];
         for (;;) {

@@ -23,7 +23,9 @@ namespace Quill::Tarn::Engine {
 // Failures: Open returns false and Close never throws. Record operations throw std::runtime_error
 // (no file open for that direction, a read past the end, a record that does not decrypt), except
 // that an encrypted ReadBytes whose record does not decrypt returns nothing. A file is opened
-// exclusively (an advisory lock), so a second instance cannot open it while this one has it.
+// exclusively (an advisory lock), so a second instance cannot open it while this one has it, and
+// only when it is a regular file: it is opened without blocking, so a pipe, a device or a folder in
+// its place is refused at once.
 class FileManager : private RecordCodec::Source {
 public:
     // The numbers are part of the interface: callers and tests pass them as they stand.
@@ -57,6 +59,10 @@ public:
     // Creates the folder (and its parents) when missing, then opens the file in `fileMode`.
     bool Open(std::string filePath, std::string_view fileName, Mode fileMode,
               bool isEncrypt = false);
+    // Creates a new file in `filePath` named `namePrefix` and six random characters, exclusively
+    // (nothing of that name, not even a link, is opened), and opens it in the Write mode.
+    // GetFilePath() then names it. False with OpenError() when it cannot be made.
+    bool CreateNew(std::string filePath, std::string_view namePrefix, bool isEncrypt = false);
     // Why the last Open failed (no permission, a folder in the file's place, the file held by
     // another instance, ...); empty after an Open that succeeded.
     const std::error_code& OpenError() const { return _openError; }
@@ -112,6 +118,8 @@ public:
 
 private:
     Mode GetMode() const { return _mode; }
+    // Takes an opened regular file as the record file of the mode set.
+    void Adopt(int fd);
     RecordCodec Codec();
     RecordCodec::Source& Reader();
     void WriteRecord(const RecordCodec::Bytes& bytes);

@@ -19,6 +19,7 @@
 #include <fmt/format.h>
 
 #include "engine/Handle.h"
+#include "engine/ListenerList.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "engine/SceneObject.h"
@@ -66,6 +67,11 @@ struct Store {
     bool isDataChange = false;
     // The file on disk failed to load; it is kept aside before the next save replaces it.
     bool keepAside = false;
+    // Another copy of the game holds the data folder: this one loads but never saves.
+    bool readOnly = false;
+    // The data folder, open and locked (flock) for as long as this store owns the save; -1 when
+    // it is not held.
+    int folderLock = -1;
     ::Engine::Handle<::Engine::SceneObject> host;
     PlayerPrefs::HostParentProvider hostParentProvider;
     std::optional<std::string> dataFolder;
@@ -75,6 +81,12 @@ struct Store {
 Store& TheStore() {
     static Store store;
     return store;
+}
+
+// Apart from the store, so that a reset of the store (a new run in the same process) keeps them.
+::Engine::ListenerList<>& SavedListeners() {
+    static ::Engine::ListenerList<> listeners;
+    return listeners;
 }
 
 ::Engine::Preferences* EnginePreferences() {
@@ -134,21 +146,77 @@ void Load() {
     }
 }
 
-// A save killed part-way leaves its temporary file behind (the save file itself is whole). It is
-// removed unless another process holds it, which means that process is saving right now.
-void RemoveStaleTemporary(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+// The prefix of every temporary file of a save of `filePath`; each save makes a fresh one.
+std::string TemporaryPrefix(const std::string& filePath) {
+    return fs::path(filePath).filename().string() + ".tmp-";
+}
+
+// A save killed part-way leaves its temporary file behind (the save file itself is whole). They
+// are removed unless another process holds one, which means that process is saving right now.
+// Only plain files of the save's own temporary names go: a folder, a link or a pipe of such a name
+// is none of ours (and, as saves use fresh names, it is in nobody's way either).
+void RemoveStaleTemporaries(const std::string& filePath) {
+    const fs::path path(filePath);
+    const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+    // The earlier fixed name too, which a build before fresh names may have left.
+    const std::string prefix = path.filename().string() + ".tmp";
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with(prefix) ||
+            (name.size() != prefix.size() && !name.starts_with(TemporaryPrefix(filePath)))) {
+            continue;
+        }
+        const int fd = ::open(entry.path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            continue;
+        }
+        struct stat info {};
+        const bool stale =
+            ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        if (stale && ::unlink(entry.path().c_str()) == 0) {
+            ::Engine::LogInfo("PlayerPrefs removed the unfinished save '{}'",
+                              entry.path().string());
+        }
+        ::close(fd);
+    }
+}
+
+// One game to a save: the store takes the data folder for itself (an advisory lock on the folder,
+// which the system drops when the process ends in any way). False when another copy of the game
+// has it; true also when the folder cannot be locked at all (a save there fails on its own and
+// says why).
+bool TakeDataFolder(Store& store, const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
-        return;  // none there, or a symbolic link, which a save never makes
+        return true;
     }
-    // Only a plain file: a folder or a pipe of that name is not a save's leftover.
-    struct stat info {};
-    const bool stale =
-        ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-    if (stale && ::unlink(path.c_str()) == 0) {
-        ::Engine::LogInfo("PlayerPrefs removed the unfinished save '{}'", path);
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const bool held = errno == EWOULDBLOCK;
+        ::close(fd);
+        return !held;
     }
-    ::close(fd);
+    store.folderLock = fd;
+    return true;
+}
+
+// Where the save goes: the file in the data folder, or the target of a link put there, so that the
+// link and its target never drift apart. A save replaces the target beside it, atomically.
+std::string SaveTarget(const std::string& linkPath) {
+    std::error_code error;
+    if (!fs::is_symlink(fs::symlink_status(linkPath, error))) {
+        return linkPath;
+    }
+    const fs::path target = fs::canonical(linkPath, error);
+    if (error) {
+        ::Engine::LogWarning(
+            "PlayerPrefs found the save file '{}' to be a link to nothing that can be reached "
+            "({}); the first save replaces the link with the file itself",
+            linkPath, error.message());
+        return linkPath;
+    }
+    ::Engine::LogInfo("PlayerPrefs saves through the link '{}' to '{}'", linkPath, target.string());
+    return target.string();
 }
 
 void EnsureInit() {
@@ -163,8 +231,17 @@ void EnsureInit() {
         PlaceHost(*runtime);
     }
     store.data.Clear();
-    store.filePath = folder + "/" + std::string(PlayerPrefs::FileName);
-    RemoveStaleTemporary(store.filePath + ".tmp");
+    store.readOnly = !TakeDataFolder(store, folder);
+    if (store.readOnly) {
+        ::Engine::LogWarning(
+            "Another copy of the game is using the data folder '{}': this one plays on without "
+            "saving, so that copy's progress is not overwritten",
+            folder);
+    }
+    store.filePath = SaveTarget(folder + "/" + std::string(PlayerPrefs::FileName));
+    if (!store.readOnly) {
+        RemoveStaleTemporaries(store.filePath);
+    }
     std::error_code error;
     if (fs::is_directory(store.filePath, error)) {
         // Said once here, where the player's session starts, not only by every failing save.
@@ -206,18 +283,19 @@ const Data::Value* Stored(const std::string& key) {
     return index ? &store.data.value[*index] : nullptr;
 }
 
-// Removes the temporary file unless the save got as far as renaming it.
+// Removes the temporary file, once made, unless the save got as far as renaming it.
 class TemporaryFile {
 public:
-    explicit TemporaryFile(std::string path) : _path(std::move(path)) {}
+    TemporaryFile() = default;
     ~TemporaryFile() {
-        if (!_kept) {
+        if (!_kept && !_path.empty()) {
             ::unlink(_path.c_str());
         }
     }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
     const std::string& Path() const { return _path; }
+    void Made(std::string path) { _path = std::move(path); }
     void Keep() { _kept = true; }
 
 private:
@@ -260,15 +338,20 @@ bool KeepUnreadableFile(const std::string& filePath) {
 bool WriteSaveFile(Store& store) {
     const bool sync = store.saveOptions.syncToDisk;
     // The new file is written whole beside the old one and renamed over it, so a crash or a full
-    // disk part-way leaves the old file as it was.
-    TemporaryFile temporary(store.filePath + ".tmp");
+    // disk part-way leaves the old file as it was. Its name is new each time and made
+    // exclusively: nothing left in the folder under any name can block it or send it elsewhere.
+    TemporaryFile temporary;
     {
+        const fs::path target(store.filePath);
+        const std::string folder =
+            target.parent_path().empty() ? std::string(".") : target.parent_path().string();
         FileManager file;
-        if (!file.Open(temporary.Path(), FileManager::Mode::Write, store.isEncrypt)) {
-            ::Engine::LogError("PlayerPrefs Save Error: cannot open '{}' for writing: {}",
-                               temporary.Path(), file.OpenError().message());
+        if (!file.CreateNew(folder, TemporaryPrefix(store.filePath), store.isEncrypt)) {
+            ::Engine::LogError("PlayerPrefs Save Error: cannot make a new file '{}' to write: {}",
+                               file.GetFilePath(), file.OpenError().message());
             return false;
         }
+        temporary.Made(file.GetFilePath());
         file.SetWriteObserver(store.saveOptions.writeObserver);
         file.WriteInt(static_cast<std::int32_t>(store.data.key.size()));
         for (std::size_t i = 0; i < store.data.key.size(); ++i) {
@@ -429,6 +512,9 @@ bool PlayerPrefs::Save() {
     if (!store.isDataChange) {
         return true;
     }
+    if (store.readOnly) {
+        return false;  // said at the first use; the other copy owns the save
+    }
     bool written = false;
     try {
         written = WriteSaveFile(store);
@@ -438,8 +524,17 @@ bool PlayerPrefs::Save() {
     }
     if (written) {
         store.isDataChange = false;
+        SavedListeners().Invoke();
     }
     return written;
+}
+
+int PlayerPrefs::AddSavedListener(std::function<void()> listener) {
+    return SavedListeners().Add(std::move(listener));
+}
+
+void PlayerPrefs::RemoveSavedListener(int id) {
+    SavedListeners().Remove(id);
 }
 
 void PlayerPrefs::SetHostParentProvider(HostParentProvider provider) {
@@ -458,6 +553,9 @@ void PlayerPrefs::ResetForTests() {
     Store& store = TheStore();
     if (::Engine::SceneObject* host = store.host.Get()) {
         host->GetRuntime().Destroy(host);
+    }
+    if (store.folderLock >= 0) {
+        ::close(store.folderLock);  // the data folder is free for the next store
     }
     store = Store{};
 }

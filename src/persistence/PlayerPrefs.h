@@ -21,10 +21,15 @@ class SceneObject;
 // "uuid" is special: it is also mirrored, encrypted, into the engine's preference store, and that
 // copy wins when it is read.
 //
-// Save replaces the file atomically (temporary file, fsync, rename, fsync of the folder), keeps a
-// file that failed to load or could not be opened beside the new one (".bad"), and on a failure
-// logs it and stays unsaved, so a later save tries again. The first use removes a temporary file
-// that a killed save left behind.
+// Save replaces the file atomically (a temporary file of a fresh name made exclusively, fsync,
+// rename, fsync of the folder), keeps a file that failed to load or could not be opened beside the
+// new one (".bad"), and on a failure logs it and stays unsaved, so a later save tries again. A save
+// file that is a symbolic link is saved through to its target, beside it, so the two never drift
+// apart. The first use removes temporary files that a killed save left behind.
+//
+// One game to a save: the first use takes the data folder (an advisory lock held for the run). A
+// second copy of the game on the same folder says so, loads what is there and plays on without
+// ever saving, so it cannot write older progress over the first copy's.
 class PlayerPrefs final : public ::Engine::Component {
 public:
     static constexpr std::string_view FileName = "BaseSystemPlayerPrefs.dat";
@@ -50,6 +55,11 @@ public:
     // leaves the entries unsaved, so the next save tries again. A failure of the disk never
     // throws (only a first use with no data folder at all does, as for every operation).
     static bool Save();
+
+    // Called each time a save has put the entries on the disk, whoever asked for it (a caller's
+    // Save or the save at a pause). Listeners outlive ResetForTests; remove them with the id.
+    static int AddSavedListener(std::function<void()> listener);
+    static void RemoveSavedListener(int id);
 
     // Where the store's object goes: the scene manager's persistent root, once there is one. With
     // no provider (or a null answer) the object goes at the top of the persistent scene.

@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cmath>
@@ -62,6 +63,20 @@ const Damage DAMAGES[] = {
          return b;
      }},
     {"empty", [](std::vector<std::uint8_t>) { return std::vector<std::uint8_t>{}; }},
+};
+
+// Entries that are not files, put where the atlas belongs.
+struct OddEntry {
+    const char* what;
+    void (*make)(const std::filesystem::path&);
+    const char* said;
+};
+
+const OddEntry ODD_ENTRIES[] = {
+    {"folder", [](const std::filesystem::path& p) { std::filesystem::create_directories(p); },
+     "is a folder"},
+    {"fifo", [](const std::filesystem::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+     "not a regular file"},
 };
 
 // Bright ink (all channels above 200) in the upper middle of a home screen, where the title is.
@@ -154,7 +169,16 @@ TEST_F(GlyphAtlasLoadTest, ADamagedTruncatedOrEmptyAtlasIsRefusedWithAnError) {
     WriteBytes(huge, good);
     std::filesystem::resize_file(huge, std::uintmax_t{65} << 20);
     EXPECT_EQ(GlyphAtlas::Load(huge), nullptr);
-    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "more than an atlas can be"));
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "larger than"));
+    // A folder or a pipe in the atlas's place is refused at once (a pipe is not waited on).
+    for (const OddEntry& odd : ODD_ENTRIES) {
+        const std::filesystem::path path = temp.Path() / (std::string(odd.what) + ".bin");
+        odd.make(path);
+        Engine::LogCapture oddLog;
+        EXPECT_EQ(GlyphAtlas::Load(path), nullptr) << odd.what;
+        EXPECT_TRUE(oddLog.Contains(Engine::LogLevel::Error, odd.said)) << odd.what;
+        EXPECT_TRUE(oddLog.Contains(Engine::LogLevel::Error, "no text is drawn")) << odd.what;
+    }
     // Without faces the UI still builds, with no glyphs.
     Desktop::UiMeshBuilder builder(nullptr, nullptr);
     Engine::UiTextRun run;
@@ -226,13 +250,18 @@ TEST(GlyphAtlasProgramTest, TheGameRunsWithoutTextWhenItsAtlasIsSpoilt) {
     std::ofstream(temp.Path() / "home.txt") << "wait-event state state=Home\n"
                                                "wait-event fade direction=hide phase=end\n"
                                                "screenshot home\n";
-    auto run = [&](const std::string& name, const std::vector<std::uint8_t>* atlas) {
+    auto run = [&](const std::string& name, const std::vector<std::uint8_t>* atlas,
+                   const OddEntry* odd = nullptr) {
         const std::filesystem::path assets = temp.Path() / name / "assets";
         std::filesystem::create_directories(assets.parent_path());
         std::filesystem::copy(Testing::BuiltAssets(), assets,
                               std::filesystem::copy_options::recursive);
         if (atlas != nullptr) {
             WriteBytes(assets / GlyphAtlas::ASSET_PATH, *atlas);
+        }
+        if (odd != nullptr) {
+            std::filesystem::remove(assets / GlyphAtlas::ASSET_PATH);
+            odd->make(assets / GlyphAtlas::ASSET_PATH);
         }
         const ProgramRun result = RunGlassfall(fmt::format(
             "--seed 1 --assets-dir {} --data-dir {} --screenshot {} --script {}", assets.string(),
@@ -256,5 +285,13 @@ TEST(GlyphAtlasProgramTest, TheGameRunsWithoutTextWhenItsAtlasIsSpoilt) {
         EXPECT_NE(result.log.find("no text is drawn"), std::string::npos) << result.log;
         ASSERT_EQ(image.width, 720) << damage.what;
         EXPECT_LT(TitleInk(image), 20) << damage.what << ": the title is not drawn";
+    }
+    // No abort and no wait for ever: the frame comes, without text.
+    for (const OddEntry& odd : ODD_ENTRIES) {
+        const auto [result, image] = run(odd.what, nullptr, &odd);
+        EXPECT_EQ(result.status, 0) << odd.what << ": " << result.log;
+        EXPECT_NE(result.log.find(odd.said), std::string::npos) << odd.what << ": " << result.log;
+        ASSERT_EQ(image.width, 720) << odd.what;
+        EXPECT_LT(TitleInk(image), 20) << odd.what;
     }
 }

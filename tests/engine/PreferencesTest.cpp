@@ -1,4 +1,5 @@
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 
@@ -25,7 +26,10 @@ TEST_F(PreferencesTest, ValuesPersistAcrossInstances) {
     EXPECT_EQ(prefs.GetString("missing", "fallback"), "fallback");
     prefs.Delete("uuid");
     EXPECT_FALSE(Preferences(file).Has("uuid"));
-    EXPECT_FALSE(std::filesystem::exists(file.string() + ".tmp"));
+    for (const auto& entry : std::filesystem::directory_iterator(_temp.Path())) {
+        EXPECT_FALSE(entry.path().filename().string().starts_with("prefs.json.tmp"))
+            << "no temporary file is left";
+    }
 }
 
 TEST_F(PreferencesTest, ADamagedFileIsKeptAsideAndTheStoreStartsEmpty) {
@@ -56,6 +60,67 @@ TEST(FileUtilTest, AtomicWriteReplacesOrLeavesTheOldFile) {
     // A folder that does not exist: the write fails and says so.
     EXPECT_FALSE(FileUtil::WriteFileAtomic(temp.Path() / "no" / "f.bin", "x"));
     EXPECT_FALSE(FileUtil::ReadFile(temp.Path() / "absent").has_value());
+}
+
+TEST(FileUtilTest, NothingAtTheOldTemporaryNameBlocksOrRedirectsAnAtomicWrite) {
+    Testing::TempDir temp;
+    const auto file = temp.Path() / "f.bin";
+    const auto outside = temp.Path() / "outside.txt";
+    std::ofstream(outside) << "not yours";
+    const auto tmp = temp.Path() / "f.bin.tmp";
+    for (int kind = 0; kind < 2; ++kind) {
+        std::filesystem::remove_all(tmp);
+        if (kind == 0) {
+            std::filesystem::create_directories(tmp / "in-the-way");
+        } else {
+            std::filesystem::create_symlink(outside, tmp);
+        }
+        ASSERT_TRUE(FileUtil::WriteFileAtomic(file, "saved")) << kind;
+        EXPECT_EQ(FileUtil::ReadFile(file).value_or(""), "saved");
+        EXPECT_EQ(FileUtil::ReadFile(outside).value_or(""), "not yours");
+    }
+    // Each temporary file is new, and made only where nothing of its name is.
+    std::filesystem::path first;
+    std::filesystem::path second;
+    const int a = FileUtil::CreateUniqueFile(temp.Path(), "x.tmp-", first);
+    const int b = FileUtil::CreateUniqueFile(temp.Path(), "x.tmp-", second);
+    ASSERT_GE(a, 0);
+    ASSERT_GE(b, 0);
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(first.filename().string().starts_with("x.tmp-"));
+    EXPECT_EQ(first.parent_path(), temp.Path());
+    ::close(a);
+    ::close(b);
+}
+
+TEST(FileUtilTest, OnlyRegularFilesAreReadAndBigOnesAreRefusedBeforeReading) {
+    Testing::TempDir temp;
+    const auto fifo = temp.Path() / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_directories(temp.Path() / "folder");
+    const auto big = temp.Path() / "big";
+    std::ofstream(big) << "0123456789";
+    struct Case {
+        std::filesystem::path path;
+        std::uintmax_t limit;
+        const char* said;
+    };
+    const Case cases[] = {
+        {fifo, 100, "not a regular file"},  // refused at once: no writer is waited for
+        {temp.Path() / "folder", 100, "is a folder"},
+        {temp.Path() / "absent", 100, "does not exist"},
+        {big, 9, "larger than 9 bytes"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(FileUtil::ReadRegularFile(c.path, error, c.limit).has_value()) << c.said;
+        EXPECT_NE(error.find(c.said), std::string::npos) << error;
+        if (c.path != big) {
+            EXPECT_FALSE(FileUtil::ReadFile(c.path).has_value()) << c.said;
+        }
+    }
+    std::string error;
+    EXPECT_EQ(FileUtil::ReadRegularFile(big, error, 10).value_or(""), "0123456789");
 }
 
 TEST(FileUtilTest, AnAtomicWriteGivesTheModeAskedForWhateverTheUmask) {

@@ -34,7 +34,8 @@ protected:
         EXPECT_TRUE(PlayerPrefs::Save());
         return ReadAll(SaveFile());
     }
-    fs::path TemporaryFile() { return SaveFile().string() + ".tmp"; }
+    // A name a save's temporary file may have; each save makes a fresh one.
+    fs::path TemporaryFile() { return SaveFile().string() + ".tmp-x7Qa2P"; }
 };
 
 // Root reads every file whatever its mode, so a permission test run as root would test nothing.
@@ -108,14 +109,25 @@ TEST_F(PlayerPrefsLoadTest, AFolderWhereTheSaveFileBelongsIsReportedAtLoad) {
 
 TEST_F(PlayerPrefsLoadTest, AnUnfinishedSaveLeftByAKillIsRemovedAtLoad) {
     SaveStage(7);
+    // The fixed name of earlier builds goes too.
+    const fs::path legacy = SaveFile().string() + ".tmp";
     for (const Bytes& leftover : {Bytes{}, AsBytes("half a save")}) {
         Restart();
         WriteAll(TemporaryFile(), leftover);
+        WriteAll(legacy, leftover);
         LogCapture capture;
         EXPECT_EQ(PlayerPrefs::GetInt("stageId"), 7);
         EXPECT_FALSE(fs::exists(TemporaryFile()));
+        EXPECT_FALSE(fs::exists(legacy));
         EXPECT_EQ(capture.Count(LogLevel::Warning) + capture.Count(LogLevel::Error), 0);
     }
+    // Nothing else is touched: not a file of another name, nor a folder of a temporary name.
+    Restart();
+    WriteAll(DataDir() / "BaseSystemPlayerPrefs.dat.old", AsBytes("mine"));
+    fs::create_directories(TemporaryFile());
+    EXPECT_EQ(PlayerPrefs::GetInt("stageId"), 7);
+    EXPECT_TRUE(fs::exists(DataDir() / "BaseSystemPlayerPrefs.dat.old"));
+    EXPECT_TRUE(fs::is_directory(TemporaryFile()));
 }
 
 TEST_F(PlayerPrefsLoadTest, ATemporaryFileThatAnotherSaveIsWritingIsLeftAlone) {

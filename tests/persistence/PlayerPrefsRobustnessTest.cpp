@@ -49,6 +49,17 @@ protected:
         return file;
     }
 
+    // Entries of the data folder named like a save's temporary file.
+    int TemporaryFiles() {
+        int count = 0;
+        for (const auto& entry : fs::directory_iterator(DataDir())) {
+            count += entry.path().filename().string().starts_with("BaseSystemPlayerPrefs.dat.tmp")
+                         ? 1
+                         : 0;
+        }
+        return count;
+    }
+
     static Bytes EncryptedIntRecord(Crypt& crypt, std::int32_t value) {
         RecordCodec::Bytes out;
         RecordCodec(&crypt).WriteInt(out, value);
@@ -152,7 +163,7 @@ TEST_F(PlayerPrefsRobustnessTest, AFailedWriteLeavesTheOldFileWholeAndTheEntries
             EXPECT_TRUE(capture.Contains(LogLevel::Error, "No space left on device"));
         }
         EXPECT_EQ(ReadAll(SaveFile()), old);
-        EXPECT_FALSE(fs::exists(SaveFile().string() + ".tmp"));
+        EXPECT_EQ(TemporaryFiles(), 0);
     }
     // Still unsaved: a save without a further change writes the entries.
     PlayerPrefs::SetSaveOptions({});
@@ -219,7 +230,7 @@ TEST_F(PlayerPrefsRobustnessDeathTest, AFileSizeLimitFailsTheSaveAndTheProcessGo
             }
             const bool said = capture.Contains(LogLevel::Error, "PlayerPrefs Save Error") &&
                               capture.Contains(LogLevel::Error, std::strerror(EFBIG));
-            const bool leftNoTemporary = !fs::exists(SaveFile().string() + ".tmp");
+            const bool leftNoTemporary = TemporaryFiles() == 0;
             ::_exit(!saved && said && leftNoTemporary ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
@@ -232,11 +243,6 @@ TEST_F(PlayerPrefsRobustnessTest, ASaveThatCannotWriteItsFileSaysSoAndTriesAgain
         std::function<fs::path(const fs::path&)> block;  // returns what to remove to unblock
     };
     const Case cases[] = {
-        {"the temporary file cannot be made",
-         [](const fs::path& file) {
-             fs::create_directories(file.string() + ".tmp");
-             return fs::path(file.string() + ".tmp");
-         }},
         {"the save file cannot be replaced",
          [](const fs::path& file) {
              fs::create_directories(file / "in-the-way");
@@ -256,7 +262,7 @@ TEST_F(PlayerPrefsRobustnessTest, ASaveThatCannotWriteItsFileSaysSoAndTriesAgain
             EXPECT_TRUE(capture.Contains(LogLevel::Error, "PlayerPrefs Save Error"));
         }
         EXPECT_FALSE(fs::is_regular_file(SaveFile()));
-        EXPECT_FALSE(fs::is_regular_file(SaveFile().string() + ".tmp"));
+        EXPECT_EQ(TemporaryFiles(), 0) << "the failed save's temporary file is gone";
         fs::remove_all(blocker);
         PlayerPrefs::Save();  // no new change, but the entries were never saved
         EXPECT_EQ(ReadSaveFile(), (Entries{{"stageId", "5"}}));

@@ -1,8 +1,9 @@
 #include "desktop/text/GlyphAtlas.h"
 
-#include <fstream>
-#include <iterator>
+#include <optional>
+#include <string>
 
+#include "engine/FileUtil.h"
 #include "engine/Log.h"
 #include "engine/text/GlyphAtlasReader.h"
 
@@ -15,27 +16,18 @@ constexpr std::uintmax_t MAX_FILE_BYTES = 64u << 20;
 }  // namespace
 
 std::unique_ptr<GlyphAtlas> GlyphAtlas::Load(const std::filesystem::path& path) {
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (!error && size > MAX_FILE_BYTES) {
-        Engine::LogError(
-            "Glyph atlas '{}' is damaged ({} bytes, more than an atlas can be); no "
-            "text is drawn",
-            path.string(), size);
+    // Only a regular file is read (a folder or a pipe in its place is refused at once), and one
+    // over the limit is refused before it is read.
+    std::string error;
+    const std::optional<std::string> bytes =
+        Engine::FileUtil::ReadRegularFile(path, error, MAX_FILE_BYTES);
+    if (!bytes) {
+        Engine::LogError("Glyph atlas '{}' cannot be read: {}; no text is drawn", path.string(),
+                         error);
         return nullptr;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Engine::LogError("Glyph atlas '{}' cannot be read; no text is drawn", path.string());
-        return nullptr;
-    }
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                          std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        Engine::LogError("Glyph atlas '{}' cannot be read; no text is drawn", path.string());
-        return nullptr;
-    }
-    return FromBytes(path.string(), bytes);
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes->data());
+    return FromBytes(path.string(), std::span<const std::uint8_t>(data, bytes->size()));
 }
 
 std::unique_ptr<GlyphAtlas> GlyphAtlas::FromBytes(std::string_view name,

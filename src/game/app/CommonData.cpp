@@ -60,6 +60,19 @@ std::optional<int> ParsePiece(std::string_view piece) {
 
 CommonData::CommonData(Engine::Runtime& runtime) : _runtime(runtime) {
     stageDataLoader.Load();
+    _savedListener = PlayerPrefs::AddSavedListener([this] { TraceSave(); });
+}
+
+CommonData::~CommonData() {
+    PlayerPrefs::RemoveSavedListener(_savedListener);
+}
+
+void CommonData::TraceSave() {
+    // What the file now holds, which is what the last SavePlayData set.
+    _runtime.GetTrace().Emit(
+        "save", {{"stageId", ReadInt(PLAYER_PREFS_KEY_STAGE_ID, 1)},
+                 {"isSoundOn", ReadInt(PLAYER_PREFS_KEY_IS_SOUND_ON, 1) != 0},
+                 {"isVibrationOn", ReadInt(PLAYER_PREFS_KEY_IS_VIBRATION_ON, 1) != 0}});
 }
 
 void CommonData::LoadPlayData() {
@@ -72,12 +85,7 @@ bool CommonData::SavePlayData() {
     PlayerPrefs::SetInt(PLAYER_PREFS_KEY_IS_SOUND_ON, isSoundOn ? 1 : 0);
     PlayerPrefs::SetInt(PLAYER_PREFS_KEY_IS_VIBRATION_ON, isVibrationOn ? 1 : 0);
     PlayerPrefs::SetInt(PLAYER_PREFS_KEY_STAGE_ID, stageId);
-    if (!PlayerPrefs::Save()) {
-        return false;  // the store has logged why
-    }
-    _runtime.GetTrace().Emit(
-        "save", {{"stageId", stageId}, {"isSoundOn", isSoundOn}, {"isVibrationOn", isVibrationOn}});
-    return true;
+    return PlayerPrefs::Save();  // traced by TraceSave; a failure is logged by the store
 }
 
 void CommonData::AdvanceStage() {

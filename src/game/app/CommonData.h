@@ -26,6 +26,9 @@ public:
 
     // Loads the stage table; throws Kiln::CsvDataError when it is missing or malformed.
     explicit CommonData(Engine::Runtime& runtime);
+    ~CommonData();
+    CommonData(const CommonData&) = delete;
+    CommonData& operator=(const CommonData&) = delete;
 
     // Sound effects play only while this is on; music started while it is off starts paused.
     // The home view's switch flips it (PlayerSettings).
@@ -46,9 +49,10 @@ public:
     // Absent keys give their first-run values: sound on, vibration on, stage 1. A switch reads
     // as on for any non-zero value.
     void LoadPlayData();
-    // Writes all three keys (switches as 1 / 0) and saves the store once. Traces "save" and
-    // returns true only when the file reached the disk; a failed save is logged by the store and
-    // stays pending there, so the next save (or pause) writes it.
+    // Writes all three keys (switches as 1 / 0) and saves the store once. True only when the file
+    // reached the disk; a failed save is logged by the store and stays pending there, so the next
+    // save (or pause) writes it. Every save that reaches the disk, this one or a later one at a
+    // pause, traces "save" with the three values as written.
     bool SavePlayData();
     // The stage after a win: one more, except that the highest int stays where it is.
     void AdvanceStage();
@@ -62,7 +66,10 @@ public:
     static void SetPlayerPrefsCsv(const std::string& key, const std::vector<int>& list);
 
 private:
+    void TraceSave();
+
     Engine::Runtime& _runtime;
+    int _savedListener = 0;
 };
 
 }  // namespace Project

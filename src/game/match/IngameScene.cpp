@@ -821,6 +821,14 @@ void IngameScene::EndPlayForResult() {
 
 Engine::Sequence IngameScene::CoPlayWin(Enemy* targetEnemy) {
     const Engine::Handle<Enemy> target(targetEnemy);
+    // The won stage is saved the moment the match is won: a phone may end the app any time while
+    // the result plays or the clear view waits, and the win must not go with it.
+    if (SceneManager* manager = SceneManager::Instance()) {
+        if (CommonData* common = manager->GetCommonData()) {
+            common->AdvanceStage();
+            common->SavePlayData();  // a failure is logged and stays pending for the next save
+        }
+    }
     EndPlayForResult();
     if (target) {
         Engine::Time& time = GetRuntime().GetTime();
@@ -838,12 +846,7 @@ Engine::Sequence IngameScene::CoPlayWin(Enemy* targetEnemy) {
         }
     }
     co_await CoShowResultView(&IngameView::SetClearResultLayout);
-    if (SceneManager* manager = SceneManager::Instance()) {
-        if (CommonData* common = manager->GetCommonData()) {
-            common->AdvanceStage();
-            common->SavePlayData();  // a failure is logged; the next stage loads all the same
-        }
-    }
+    // The next stage, saved at the win.
     GotoNextScene(INGAME_SCENE_NAME);
 }
 

@@ -5,6 +5,10 @@
 
 namespace Glassfall {
 
+bool DesktopRunsInThisProcess() {
+    return true;  // it only says that there is no window
+}
+
 // The node build of the command line runs headless only: it has no window and no GL.
 int RunDesktop(const RunnerOptions& options, const RunnerScript* script, std::ostream& traceOut) {
     (void)options;

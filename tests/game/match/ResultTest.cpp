@@ -454,7 +454,8 @@ TEST_P(ResultOutcomeTest, ATapOnTheResultViewPlaysTheNextStageAfterAWinAndTheSam
     EXPECT_EQ(ClearShown(), std::string(c.outcome) == "win");
     Step(10);
     EXPECT_FALSE(Scene().HasStartedTransition());
-    EXPECT_EQ(CountEvents("save"), 0);
+    // A win is saved when it is decided, before its view shows; the tap saves nothing more.
+    EXPECT_EQ(CountEvents("save"), c.saves ? 1 : 0);
 
     TapScreen();
     ASSERT_TRUE(StepUntil([this] { return CountEvents("stage") == 2; }, 60 * 5));

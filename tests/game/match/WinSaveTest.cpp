@@ -13,6 +13,7 @@
 #include "game/match/MatchFixture.h"
 #include "game/views/ClearResultView.h"
 #include "game/views/IngameView.h"
+#include "persistence/FileManager.h"
 #include "persistence/PlayerPrefs.h"
 
 using Project::TilePoint;
@@ -54,6 +55,31 @@ protected:
         }
         return events.front();
     }
+    const nlohmann::ordered_json& LastEvent(const char* name) const {
+        for (auto event = events.rbegin(); event != events.rend(); ++event) {
+            if ((*event)["event"] == name) {
+                return *event;
+            }
+        }
+        return events.front();
+    }
+    // The stage number in the save file as it is on the disk now, read apart from the store.
+    int StageIdOnDisk() {
+        using Quill::Tarn::Engine::FileManager;
+        FileManager file;
+        if (!file.Open(SaveFile().string(), FileManager::Mode::Read, true)) {
+            return -1;
+        }
+        const int count = file.ReadInt();
+        for (int i = 0; i < count; ++i) {
+            const std::string key = file.ReadString();
+            const std::string value = file.ReadString();
+            if (key == "stageId") {
+                return std::stoi(value);
+            }
+        }
+        return -1;
+    }
     Project::CommonData& Common() { return *Project::SceneManager::Instance()->GetCommonData(); }
     fs::path SaveFile() {
         return Rt().GetApplication().PersistentDataPath() / "BaseSystemPlayerPrefs.dat";
@@ -79,9 +105,9 @@ TEST_F(WinSaveTest, AWinWhoseSaveFailsSaysSoAndTheNextStageLoadsAllTheSame) {
              }});
          },
          [](const fs::path&) { PlayerPrefs::SetSaveOptions({}); }},
-        {"a folder where the temporary file goes",
-         [](const fs::path& saveFile) { fs::create_directories(saveFile.string() + ".tmp"); },
-         [](const fs::path& saveFile) { fs::remove_all(saveFile.string() + ".tmp"); }},
+        {"a folder where the save file goes",
+         [](const fs::path& saveFile) { fs::create_directories(saveFile / "in-the-way"); },
+         [](const fs::path& saveFile) { fs::remove_all(saveFile); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -96,16 +122,50 @@ TEST_F(WinSaveTest, AWinWhoseSaveFailsSaysSoAndTheNextStageLoadsAllTheSame) {
         EXPECT_EQ(Common().stageId, 2);
         EXPECT_EQ(CountEvents("save"), 0);
         EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "PlayerPrefs Save Error"));
-        EXPECT_FALSE(fs::exists(SaveFile()));
+        EXPECT_FALSE(fs::is_regular_file(SaveFile()));
         // The next stage is played as any other.
         ASSERT_TRUE(StepUntil(
             [this] { return Scene().CurrentState() == Project::IngameScene::State::Home; }));
 
-        // The win is still pending in the store: the next save writes it, with no new change.
+        // The win is still pending in the store: the save at the next pause writes it, with no
+        // new change, and says so in the trace like any other save.
         c.mend(SaveFile());
-        EXPECT_TRUE(PlayerPrefs::Save());
+        _platform.QueuePause(true);
+        Step();
+        _platform.QueuePause(false);
+        Step();
+        EXPECT_EQ(CountEvents("save"), 1);
+        EXPECT_EQ(LastEvent("save")["stageId"], 2);
         EXPECT_EQ(SavedStageId(), 2);
     }
+}
+
+TEST_F(WinSaveTest, TheWonStageIsOnTheDiskWhileTheClearViewWaitsAndItsTapSavesNothingMore) {
+    OpenMatch(1);
+    StartPlay();
+    for (const TilePoint& leg : LEGS_ROW_4) {
+        Project::IngameSceneAccess::RequestShot(Scene(), leg);
+        Step();
+    }
+    ASSERT_TRUE(StepUntil([this] { return CountEvents("result") == 1; }, 60 * 10));
+    // Saved in the frame the match is won, before the result has played: a phone that ends the
+    // app from here on keeps the win.
+    EXPECT_EQ(CountEvents("save"), 1);
+    EXPECT_EQ(LastEvent("save")["stageId"], 2);
+    EXPECT_EQ(StageIdOnDisk(), 2);
+    ASSERT_TRUE(StepUntil([this] { return ClearShown(); }, 60 * 10));
+    EXPECT_EQ(StageIdOnDisk(), 2);
+
+    Step(10);
+    const glm::vec2 centre = glm::vec2(Rt().ScreenSize()) * 0.5f;
+    TouchDown(centre);
+    TouchUp(centre);
+    ASSERT_TRUE(StepUntil([this] { return CountEvents("stage") == 2; }, 60 * 5));
+    // The tap only loads the next stage: no second step, no second save.
+    EXPECT_EQ(LastStage()["stageId"], 2);
+    EXPECT_EQ(Common().stageId, 2);
+    EXPECT_EQ(CountEvents("save"), 1);
+    EXPECT_EQ(StageIdOnDisk(), 2);
 }
 
 TEST_F(WinSaveTest, AWinAtTheHighestStageNumberStaysThere) {

@@ -1,0 +1,56 @@
+#include "main/InterruptGuard.h"
+
+#include <csignal>
+
+namespace Glassfall {
+
+namespace {
+
+constexpr int GUARDED_SIGNALS[] = {SIGTERM, SIGINT, SIGHUP};
+
+// A signal handler can only leave a note; this is the one place it can leave it.
+volatile std::sig_atomic_t g_pendingSignal = 0;
+
+struct sigaction g_previous[3];
+
+extern "C" void NoteSignal(int signal) {
+    if (g_pendingSignal == 0) {
+        g_pendingSignal = signal;
+    }
+}
+
+}  // namespace
+
+InterruptGuard::InterruptGuard() {
+    g_pendingSignal = 0;
+    struct sigaction action {};
+    action.sa_handler = NoteSignal;
+    sigemptyset(&action.sa_mask);
+    for (int i = 0; i < 3; ++i) {
+        ::sigaction(GUARDED_SIGNALS[i], &action, &g_previous[i]);
+    }
+}
+
+InterruptGuard::~InterruptGuard() {
+    for (int i = 0; i < 3; ++i) {
+        ::sigaction(GUARDED_SIGNALS[i], &g_previous[i], nullptr);
+    }
+}
+
+int InterruptGuard::Pending() {
+    return g_pendingSignal;
+}
+
+void InterruptGuard::RaisePending() {
+    const int signal = g_pendingSignal;
+    if (signal == 0) {
+        return;
+    }
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(signal, &action, nullptr);
+    ::raise(signal);
+}
+
+}  // namespace Glassfall
