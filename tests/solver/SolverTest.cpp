@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(Boards, SolverBoardTest, testing::ValuesIn(BOARDS),
                              return std::string(info.param.pattern);
                          });
 
-TEST(SolverTest, TheStageBoardsNeedOneShotMoreThanTheirBound) {
+TEST(SolverTest, TheStageBoardsWinInFourShotsAgainstBoundsOfThreeAndFour) {
     // Easy3's three start neighbours are stepped on before the third shot can come; the four
     // legs of a row win. Easy4's bound of four is playable as it stands.
     const struct {

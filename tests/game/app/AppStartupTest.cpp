@@ -204,6 +204,7 @@ TEST_F(AppStartupTest, AStageTableWithAHeaderAndNoRowsIsEmptyAndTheGamePlaysOn) 
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Warning, "Common/Data/StageData/StageData"));
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Warning, "holds no stage"));
 
+    ASSERT_NE(Project::SceneManager::Instance(), nullptr) << "start-up stopped";
     const Project::CommonData& common = *Project::SceneManager::Instance()->GetCommonData();
     EXPECT_TRUE(common.stageDataLoader.Rows().empty());
     EXPECT_EQ(common.stageDataLoader.Get(1), nullptr);

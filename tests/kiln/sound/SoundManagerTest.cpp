@@ -79,6 +79,23 @@ TEST_F(SoundManagerTest, ASecondStartOfAnIdWithinATenthOfASecondIsDropped) {
     }
 }
 
+TEST_F(SoundManagerTest, StartsSixFramesApartPlayBothWhereverTheClockStands) {
+    // Game time is a sum of 1/60 s steps; six of them are a tenth of a second, give or take a
+    // few ulps, from whatever time the first start stands at.
+    for (int lead = 0; lead < 60; ++lead) {
+        SCOPED_TRACE(lead);
+        Step(lead);
+        ASSERT_NE(_pool->PlaySound(SE, 1, false, 1.0f, 1.0f, 0.0f), nullptr);
+        Step(5);
+        EXPECT_EQ(_pool->PlaySound(SE, 1, false, 1.0f, 1.0f, 0.0f), nullptr);
+        Step(1);
+        EXPECT_NE(_pool->PlaySound(SE, 1, false, 1.0f, 1.0f, 0.0f), nullptr);
+        for (std::size_t i = 0; i < _pool->VoiceCount(); ++i) {
+            _pool->Voice(i).Stop(0.0f);
+        }
+    }
+}
+
 TEST_F(SoundManagerTest, OverlappingSoundsGrowThePoolWhichNeverShrinks) {
     std::vector<Sound*> sounds;
     for (int id = 1; id <= 5; ++id) {
