@@ -346,6 +346,9 @@ void BM_MatchFrameEnemies(benchmark::State& state) {
         match.Runtime().Step(FRAME_SECONDS);
         ++frame;
     }
+    if (scene->EnemyCount() != static_cast<std::size_t>(state.range(0))) {
+        state.SkipWithError("the board was not crowded with that many enemies");
+    }
     const auto enemies = static_cast<double>(scene->EnemyCount());
     state.counters["enemies"] = enemies;
     state.counters["per_enemy"] =

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "game/app/CommonData.h"
 #include "game/app/SceneManager.h"
@@ -177,12 +178,18 @@ void PlanPlayer::Observe(const nlohmann::ordered_json& event) {
             _fired.push_back(*_awaiting);
             ++_next;
         } else {
+            Engine::LogWarning("The tap on ({}, {}) shot another tile; the plan tries it again",
+                               _awaiting->tile.x, _awaiting->tile.y);
             _disagreements.push_back({_awaiting->tile, Project::ShotRefusal::None});
         }
         _awaiting.reset();
     } else if (name == "refused") {
         // The match said it would shoot and then did not: try again, and keep it on record.
         if (_awaiting) {
+            Engine::LogWarning(
+                "The tap on ({}, {}) was refused ({}) although the match said it "
+                "would shoot; the plan tries it again",
+                _awaiting->tile.x, _awaiting->tile.y, event.value("reason", ""));
             _disagreements.push_back(
                 {_awaiting->tile, Project::ShotRefusalFromName(event.value("reason", ""))});
             _awaiting.reset();

@@ -1,8 +1,6 @@
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -26,6 +24,7 @@
 #include "game/views/HomeView.h"
 #include "game/views/IngameView.h"
 #include "game/views/LoseResultView.h"
+#include "main/ProgramRun.h"
 
 using Desktop::FontFace;
 using Desktop::GlyphAtlas;
@@ -99,15 +98,9 @@ struct ProgramRun {
 // Runs the real program offscreen (it renders, so it reads the atlas); returns its status and
 // stderr.
 ProgramRun RunGlassfall(const std::string& arguments) {
-    const std::string command = fmt::format("{} {} 2>&1 >/dev/null", GLASSFALL_BINARY, arguments);
-    FILE* pipe = ::popen(command.c_str(), "r");
-    std::string output;
-    char buffer[512];
-    while (pipe != nullptr && std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
-        output += buffer;
-    }
-    const int raw = pipe != nullptr ? ::pclose(pipe) : -1;
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, output};
+    const Testing::TempDir logs;
+    const Testing::ProgramOutput output = Testing::RunProgram(arguments, logs.Path().string());
+    return {output.status, output.err};
 }
 
 }  // namespace

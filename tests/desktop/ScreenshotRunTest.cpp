@@ -1,6 +1,3 @@
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -10,6 +7,7 @@
 #include "desktop/DesktopTestUtil.h"
 #include "desktop/image/PngFile.h"
 #include "engine/RuntimeFixture.h"
+#include "main/ProgramRun.h"
 #include "main/RunnerScript.h"
 
 namespace {
@@ -19,25 +17,12 @@ struct ProgramRun {
     std::vector<nlohmann::ordered_json> events;
 };
 
-// Runs the real program with its trace on; the log on stderr is dropped.
+// Runs the real program with its trace on.
 ProgramRun RunGlassfall(const std::string& arguments) {
-    const std::string command =
-        std::string(GLASSFALL_BINARY) + " --trace " + arguments + " 2>/dev/null";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    std::string output;
-    char buffer[4096];
-    while (pipe != nullptr && std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
-        output += buffer;
-    }
-    const int raw = pipe != nullptr ? ::pclose(pipe) : -1;
-    ProgramRun run;
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::istringstream in(output);
-    std::string line;
-    while (std::getline(in, line)) {
-        run.events.push_back(nlohmann::ordered_json::parse(line));
-    }
-    return run;
+    const Testing::TempDir logs;
+    const Testing::ProgramOutput output =
+        Testing::RunProgram("--trace " + arguments, logs.Path().string());
+    return {output.status, output.Events()};
 }
 
 Engine::PixelImage ReadShot(const std::filesystem::path& path) {

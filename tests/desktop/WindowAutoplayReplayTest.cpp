@@ -28,12 +28,13 @@ std::vector<std::string> GameEvents(const Testing::ProgramOutput& run) {
 
 // Autoplay in a real window on the wall clock wins, and its recording replays headless, frame for
 // frame and hash for hash.
-TEST(WindowAutoplayReplayTest, AWindowRunOfAutoplayWinsAndReplaysHeadless) {
-    if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) {
-        GTEST_SKIP() << "Xvfb is not installed (the run script installs it: ./run test)";
-    }
-    const Testing::XvfbSession x;
-    ASSERT_TRUE(x.Started()) << "Xvfb did not start";
+class WindowAutoplayReplayTest : public Testing::XvfbTest {
+protected:
+    WindowAutoplayReplayTest() : XvfbTest(false) {}
+};
+
+TEST_F(WindowAutoplayReplayTest, AWindowRunOfAutoplayWinsAndReplaysHeadless) {
+    const Testing::XvfbSession& x = X();
     Testing::TempDir temp;
     const auto record = temp.Path() / "window.replay";
     // The display goes in through the environment, not the command line.

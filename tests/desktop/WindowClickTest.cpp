@@ -14,13 +14,13 @@ using Testing::SteadyClock;
 using Testing::TraceReader;
 
 // The real thing: a window on an X server, a mouse click from outside, and the game's trace.
-TEST(WindowClickTest, ClicksInARealWindowReachTheGameAndClosingPausesFirst) {
-    if (!Testing::OnPath("Xvfb") || !Testing::OnPath("xdotool")) {
-        GTEST_SKIP() << "Xvfb or xdotool is not installed (the run script installs both: "
-                        "./run test); this test needs them to click in a real window";
-    }
-    const Testing::XvfbSession x;
-    ASSERT_TRUE(x.Started()) << "Xvfb did not start";
+class WindowClickTest : public Testing::XvfbTest {
+protected:
+    WindowClickTest() : XvfbTest(true) {}
+};
+
+TEST_F(WindowClickTest, ClicksInARealWindowReachTheGameAndClosingPausesFirst) {
+    const Testing::XvfbSession& x = X();
 
     Testing::TempDir temp;
     ChildProcess game({GLASSFALL_BINARY, "--scene", "EngineTest", "--trace", "--seed", "1",

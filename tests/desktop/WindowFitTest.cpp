@@ -42,13 +42,13 @@ TEST(WindowFitTest, AWindowTooBigForTheDisplayShrinksToNinetyTwoPercentKeepingIt
 
 // The same on a real X server whose screen is smaller than the window asked for: the window the
 // game opens, as its own trace reports it, fits on that screen.
-TEST(WindowFitTest, TheWindowOnA1080pScreenFitsIt) {
-    if (!Testing::OnPath("Xvfb")) {
-        GTEST_SKIP() << "Xvfb is not installed (the run script installs it: ./run test); this "
-                        "test needs it to open a real window";
-    }
-    const Testing::XvfbSession x("1920x1080x24");
-    ASSERT_TRUE(x.Started()) << "Xvfb did not start";
+class WindowFitOnScreenTest : public Testing::XvfbTest {
+protected:
+    WindowFitOnScreenTest() : XvfbTest(false, "1920x1080x24") {}
+};
+
+TEST_F(WindowFitOnScreenTest, TheWindowOnA1080pScreenFitsIt) {
+    const Testing::XvfbSession& x = X();
     Testing::TempDir temp;
     ChildProcess game({GLASSFALL_BINARY, "--scene", "EngineTest", "--trace", "--seed", "1",
                        "--frames", "3", "--data-dir", (temp.Path() / "data").string()},

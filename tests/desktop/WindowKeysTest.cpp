@@ -15,13 +15,13 @@ using Testing::TraceReader;
 
 // Esc in a real window: the game pauses under its overlay, and a click resumes without being a
 // tap in the game. F11 toggles fullscreen, paused or not.
-TEST(WindowKeysTest, EscPausesUnderTheOverlayAClickOnlyResumesAndF11GoesFullscreen) {
-    if (!Testing::OnPath("Xvfb") || !Testing::OnPath("xdotool")) {
-        GTEST_SKIP() << "Xvfb or xdotool is not installed (the run script installs both: "
-                        "./run test); this test needs them to press keys in a real window";
-    }
-    const Testing::XvfbSession x;
-    ASSERT_TRUE(x.Started()) << "Xvfb did not start";
+class WindowKeysTest : public Testing::XvfbTest {
+protected:
+    WindowKeysTest() : XvfbTest(true) {}
+};
+
+TEST_F(WindowKeysTest, EscPausesUnderTheOverlayAClickOnlyResumesAndF11GoesFullscreen) {
+    const Testing::XvfbSession& x = X();
 
     Testing::TempDir temp;
     ChildProcess game(

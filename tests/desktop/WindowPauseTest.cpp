@@ -17,13 +17,13 @@ using Testing::TraceReader;
 // A real window that loses its focus or goes out of sight pauses the app, and resumes once it is
 // back in sight and focused. Xvfb runs no window manager, so xdotool plays its part: it moves the
 // focus and unmaps and maps the window the way a manager does when it minimises and restores.
-TEST(WindowPauseTest, LosingTheFocusOrTheSightPausesAndGettingBothBackResumes) {
-    if (!Testing::OnPath("Xvfb") || !Testing::OnPath("xdotool")) {
-        GTEST_SKIP() << "Xvfb or xdotool is not installed (the run script installs both: "
-                        "./run test); this test needs them to hide and focus a real window";
-    }
-    const Testing::XvfbSession x;
-    ASSERT_TRUE(x.Started()) << "Xvfb did not start";
+class WindowPauseTest : public Testing::XvfbTest {
+protected:
+    WindowPauseTest() : XvfbTest(true) {}
+};
+
+TEST_F(WindowPauseTest, LosingTheFocusOrTheSightPausesAndGettingBothBackResumes) {
+    const Testing::XvfbSession& x = X();
     Testing::TempDir temp;
     ChildProcess game({GLASSFALL_BINARY, "--scene", "EngineTest", "--trace", "--seed", "1",
                        "--data-dir", (temp.Path() / "data").string()},

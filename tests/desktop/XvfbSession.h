@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 namespace Testing {
@@ -213,6 +214,35 @@ public:
 private:
     std::unique_ptr<ChildProcess> _server;
     std::string _display;
+};
+
+// The window tests' one set-up: a test of a derived fixture is skipped where Xvfb (or xdotool,
+// for a test that drives the window with it) is not installed, and fails where the server does
+// not come up; otherwise X() is its server.
+class XvfbTest : public ::testing::Test {
+public:
+    static constexpr const char* DEFAULT_SCREEN = "800x1400x24";
+
+protected:
+    explicit XvfbTest(bool needsXdotool, std::string screen = DEFAULT_SCREEN)
+        : _needsXdotool(needsXdotool), _screen(std::move(screen)) {}
+
+    void SetUp() override {
+        if (!OnPath("Xvfb") || (_needsXdotool && !OnPath("xdotool"))) {
+            GTEST_SKIP()
+                << (_needsXdotool ? "Xvfb or xdotool is not installed" : "Xvfb is not installed")
+                << " (the run script installs them: ./run test); this test needs a real window";
+        }
+        _x = std::make_unique<XvfbSession>(_screen);
+        ASSERT_TRUE(_x->Started()) << "Xvfb did not start";
+    }
+
+    const XvfbSession& X() const { return *_x; }
+
+private:
+    bool _needsXdotool;
+    std::string _screen;
+    std::unique_ptr<XvfbSession> _x;
 };
 
 // A predicate on trace events: the event name and, for every field given, an equal value.

@@ -1,12 +1,10 @@
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "engine/RuntimeFixture.h"
+#include "main/ProgramRun.h"
 
 namespace {
 
@@ -30,21 +28,18 @@ TEST(FullDiskRunTest, AWinWhoseSaveCannotBeWrittenLogsItAndPlaysOn) {
     Testing::TempDir temp;
     const auto script = temp.Path() / "win.txt";
     std::ofstream(script) << WIN_STAGE_ONE_AND_GO_ON;
-    // The limit holds for the game alone; its trace goes out through a pipe.
-    const std::string command = "sh -c 'ulimit -f 0; exec " + std::string(GLASSFALL_BINARY) +
-                                " --headless --trace --frames 3000 --data-dir " +
-                                (temp.Path() / "data").string() + " --script " + script.string() +
-                                " 2>/dev/null'";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string output;
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
-        output += buffer;
-    }
-    const int raw = ::pclose(pipe);
-    ASSERT_TRUE(WIFEXITED(raw)) << "ended by signal " << WTERMSIG(raw);
-    EXPECT_EQ(WEXITSTATUS(raw), 0);
+    // The limit holds for the game's shell alone; the trace goes out through a pipe, which the
+    // limit does not touch, and the log, which would go to a file, is dropped.
+    Testing::RunOptions limited;
+    limited.setUp = "ulimit -f 0";
+    limited.keepStderr = false;
+    const Testing::ProgramOutput run =
+        Testing::RunProgram("--headless --trace --frames 3000 --data-dir " +
+                                (temp.Path() / "data").string() + " --script " + script.string(),
+                            temp.Path().string(), limited);
+    // A process killed by the limit's signal comes back from the shell as 128 + the signal.
+    EXPECT_EQ(run.status, 0);
+    const std::string& output = run.out;
     EXPECT_NE(output.find("PlayerPrefs Save Error"), std::string::npos);
     EXPECT_EQ(output.find("\"event\":\"save\""), std::string::npos);
     EXPECT_NE(output.find("\"stageId\":2,\"pattern\":\"Pattern_17x17_Easy4\""), std::string::npos);

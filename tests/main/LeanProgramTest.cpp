@@ -1,25 +1,22 @@
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "engine/RuntimeFixture.h"
+#include "main/ProgramRun.h"
 
 namespace {
 
 // The shared libraries the dynamic loader maps for the program, as ldd lists them: with
 // LD_TRACE_LOADED_OBJECTS set the loader prints them and exits before main.
 std::string LoadedLibraries(const std::string& program) {
-    const std::string command = "LD_TRACE_LOADED_OBJECTS=1 " + program + " 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    std::string output;
-    char buffer[4096];
-    while (pipe != nullptr && std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
-        output += buffer;
-    }
-    if (pipe != nullptr) {
-        ::pclose(pipe);
-    }
-    return output;
+    const Testing::TempDir logs;
+    Testing::RunOptions options;
+    options.environment = "LD_TRACE_LOADED_OBJECTS=1";
+    options.program = program;
+    const Testing::ProgramOutput output = Testing::RunProgram("", logs.Path().string(), options);
+    return output.out + output.err;
 }
 
 }  // namespace

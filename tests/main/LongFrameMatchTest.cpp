@@ -2,10 +2,7 @@
 // like the same inputs at 1/60 s: the enemies get where they are going, and the same script wins
 // or loses the same way. Only the timings may differ by the step.
 
-#include <sys/wait.h>
-
 #include <cmath>
-#include <cstdio>
 #include <fstream>
 #include <optional>
 #include <random>
@@ -19,6 +16,7 @@
 
 #include "engine/RuntimeFixture.h"
 #include "main/HeadlessRunner.h"
+#include "main/ProgramRun.h"
 
 using namespace Glassfall;
 
@@ -113,20 +111,14 @@ MatchEnd Play(const std::string& script, double dt, int match) {
     std::ofstream(path) << script;
     const auto frames =
         static_cast<long long>(std::ceil((LEAD_IN_SECONDS_LIMIT + MATCH_SECONDS_LIMIT) / dt));
-    const std::string command = fmt::format(
-        "{} --headless --trace --dt {:.17g} --frames {} --data-dir {} --script {} 2>/dev/null",
-        GLASSFALL_BINARY, dt, frames, (temp.Path() / "data").string(), path.string());
-    FILE* pipe = ::popen(command.c_str(), "r");
-    std::string output;
-    char buffer[4096];
-    while (pipe != nullptr && std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
-        output += buffer;
-    }
-    const int raw = pipe != nullptr ? ::pclose(pipe) : -1;
+    const Testing::ProgramOutput run = Testing::RunProgram(
+        fmt::format("--headless --trace --dt {:.17g} --frames {} --data-dir {} --script {}", dt,
+                    frames, (temp.Path() / "data").string(), path.string()),
+        temp.Path().string());
     MatchEnd end;
-    end.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    end.status = run.status;
 
-    std::istringstream lines(output);
+    std::istringstream lines(run.out);
     std::string line;
     int matches = 0;
     double playingSince = 0.0;

@@ -1,6 +1,3 @@
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -11,6 +8,7 @@
 
 #include "engine/RuntimeFixture.h"
 #include "main/HeadlessRunner.h"
+#include "main/ProgramRun.h"
 #include "main/RunnerScript.h"
 
 using namespace Glassfall;
@@ -36,17 +34,11 @@ struct ProgramRun {
 ProgramRun RunProgramScript(const Testing::TempDir& temp, const std::string& script) {
     const auto path = temp.Path() / "script.txt";
     std::ofstream(path) << script;
-    const std::string command =
-        std::string(GLASSFALL_BINARY) + " --headless --trace --frames 2000 --data-dir " +
-        (temp.Path() / "data").string() + " --script " + path.string() + " 2>/dev/null";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    std::string output;
-    char buffer[4096];
-    while (pipe != nullptr && std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
-        output += buffer;
-    }
-    const int raw = pipe != nullptr ? ::pclose(pipe) : -1;
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ParseLines(output)};
+    const Testing::ProgramOutput output =
+        Testing::RunProgram("--headless --trace --frames 2000 --data-dir " +
+                                (temp.Path() / "data").string() + " --script " + path.string(),
+                            temp.Path().string());
+    return {output.status, output.Events()};
 }
 
 std::string TileText(const nlohmann::ordered_json& event) {

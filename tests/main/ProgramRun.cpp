@@ -2,7 +2,7 @@
 
 #include <sys/wait.h>
 
-#include <cstdlib>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -27,16 +27,34 @@ std::vector<nlohmann::ordered_json> ProgramOutput::Events() const {
     return events;
 }
 
-ProgramOutput RunProgram(const std::string& arguments, const std::string& folder) {
-    const std::string outPath = folder + "/stdout.txt";
-    const std::string errPath = folder + "/stderr.txt";
-    const std::string command =
-        std::string(GLASSFALL_BINARY) + " " + arguments + " >" + outPath + " 2>" + errPath;
-    const int raw = std::system(command.c_str());
+ProgramOutput RunProgram(const std::string& arguments, const std::string& folder,
+                         const RunOptions& options) {
+    const std::string errPath = options.keepStderr ? folder + "/stderr.txt" : "/dev/null";
+    std::string command;
+    if (!options.setUp.empty()) {
+        command += options.setUp + "; ";
+    }
+    if (!options.environment.empty()) {
+        command += options.environment + " ";
+    }
+    command += options.program.empty() ? std::string(GLASSFALL_BINARY) : options.program;
+    command += " " + arguments + " 2>" + errPath;
+    // stdout through a pipe, so that a file-size limit of the set-up leaves the trace alone.
     ProgramOutput output;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return output;
+    }
+    char buffer[4096];
+    std::size_t read = 0;
+    while ((read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+        output.out.append(buffer, read);
+    }
+    const int raw = ::pclose(pipe);
     output.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    output.out = ReadWhole(outPath);
-    output.err = ReadWhole(errPath);
+    if (options.keepStderr) {
+        output.err = ReadWhole(errPath);
+    }
     return output;
 }
 

@@ -18,7 +18,21 @@ struct ProgramOutput {
     std::vector<nlohmann::ordered_json> Events() const;
 };
 
-// Runs `glassfall ARGUMENTS` (the arguments as the shell reads them) in `folder`.
-ProgramOutput RunProgram(const std::string& arguments, const std::string& folder);
+// How the program is started, beyond its arguments.
+struct RunOptions {
+    // Variables set for the program alone, as the shell writes them ("NAME=value ...").
+    std::string environment;
+    // Shell commands run first in the program's own shell ("ulimit -f 0").
+    std::string setUp;
+    // Another program than glassfall (the window program, the save tool); empty: glassfall.
+    std::string program;
+    // False drops stderr: under a file-size limit the program could not write it to a file.
+    bool keepStderr = true;
+};
+
+// Runs `glassfall ARGUMENTS` (the arguments as the shell reads them); stdout comes through a
+// pipe, stderr through `folder`/stderr.txt.
+ProgramOutput RunProgram(const std::string& arguments, const std::string& folder,
+                         const RunOptions& options = {});
 
 }  // namespace Testing

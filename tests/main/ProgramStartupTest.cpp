@@ -1,6 +1,3 @@
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -11,6 +8,7 @@
 
 #include "engine/RuntimeFixture.h"
 #include "main/HeadlessRunner.h"
+#include "main/ProgramRun.h"
 
 using namespace Glassfall;
 using Strings = std::vector<std::string>;
@@ -32,17 +30,11 @@ std::vector<nlohmann::ordered_json> ParseLines(const std::string& text) {
     return events;
 }
 
-// Runs the real program; its trace comes on stdout, the log on stderr is dropped.
+// Runs the real program; its trace comes on stdout.
 ProgramRun RunProgramTrace(const std::string& arguments) {
-    const std::string command = std::string(GLASSFALL_BINARY) + " " + arguments + " 2>/dev/null";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    std::string output;
-    char buffer[4096];
-    while (pipe != nullptr && std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
-        output += buffer;
-    }
-    const int raw = pipe != nullptr ? ::pclose(pipe) : -1;
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ParseLines(output)};
+    const Testing::TempDir logs;
+    const Testing::ProgramOutput output = Testing::RunProgram(arguments, logs.Path().string());
+    return {output.status, output.Events()};
 }
 
 // "scene load Boot", "fade show end", "bootstrap", ...: the start-up milestones in order.

@@ -114,13 +114,12 @@ TEST(ReplayRunTest, ARecordedRandomMatchReplaysWithTheSameTraceAndHashes) {
         const auto data = temp.Path() / "data";
         std::filesystem::create_directories(data);
         if (c.save != nullptr) {
+            Testing::RunOptions savetool;
+            savetool.program =
+                (std::filesystem::path(GLASSFALL_BINARY).parent_path() / "glassfall_savetool")
+                    .string();
             ASSERT_EQ(
-                std::system(
-                    fmt::format("{}/glassfall_savetool {} {} >/dev/null",
-                                std::filesystem::path(GLASSFALL_BINARY).parent_path().string(),
-                                data.string(), c.save)
-                        .c_str()),
-                0);
+                RunProgram(data.string() + " " + c.save, temp.Path().string(), savetool).status, 0);
         }
         WriteText(temp.Path() / "match.script", RandomScript(c.seed, c.width, c.height));
         const auto record = temp.Path() / "match.replay";

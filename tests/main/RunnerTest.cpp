@@ -1,6 +1,3 @@
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -10,6 +7,7 @@
 
 #include "engine/RuntimeFixture.h"
 #include "main/HeadlessRunner.h"
+#include "main/ProgramRun.h"
 #include "main/RunnerScript.h"
 
 using namespace Glassfall;
@@ -56,16 +54,9 @@ RunResult RunScript(const std::string& text, const Testing::TempDir& temp,
 
 // Runs the real program; returns its exit status and what it wrote on stderr.
 std::pair<int, std::string> RunProgram(const std::string& arguments) {
-    const std::string command =
-        std::string(GLASSFALL_BINARY) + " " + arguments + " 2>&1 >/dev/null";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    std::string output;
-    char buffer[512];
-    while (pipe != nullptr && std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
-        output += buffer;
-    }
-    const int raw = pipe != nullptr ? ::pclose(pipe) : -1;
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, output};
+    const Testing::TempDir logs;
+    const Testing::ProgramOutput output = Testing::RunProgram(arguments, logs.Path().string());
+    return {output.status, output.err};
 }
 
 }  // namespace

@@ -1,6 +1,3 @@
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -10,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/RuntimeFixture.h"
+#include "main/ProgramRun.h"
 #include "main/RunnerScript.h"
 
 using namespace Glassfall;
@@ -51,23 +49,13 @@ struct ProgramRun {
 ProgramRun RunProgram(const std::filesystem::path& data, const std::string& script) {
     const auto path = data.parent_path() / "script.txt";
     std::ofstream(path) << script;
-    const std::string command = std::string(GLASSFALL_BINARY) +
-                                " --headless --trace --frames 3000 --data-dir " + data.string() +
-                                " --script " + path.string() + " 2>/dev/null";
-    FILE* pipe = ::popen(command.c_str(), "r");
+    const Testing::ProgramOutput output =
+        Testing::RunProgram("--headless --trace --frames 3000 --data-dir " + data.string() +
+                                " --script " + path.string(),
+                            data.parent_path().string());
     ProgramRun run;
-    std::string output;
-    char buffer[4096];
-    while (pipe != nullptr && std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
-        output += buffer;
-    }
-    const int raw = pipe != nullptr ? ::pclose(pipe) : -1;
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::istringstream in(output);
-    std::string line;
-    while (std::getline(in, line)) {
-        run.events.push_back(nlohmann::ordered_json::parse(line));
-    }
+    run.status = output.status;
+    run.events = output.Events();
     return run;
 }
 

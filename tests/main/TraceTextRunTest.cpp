@@ -1,6 +1,3 @@
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,6 +9,7 @@
 
 #include "engine/RuntimeFixture.h"
 #include "main/HeadlessRunner.h"
+#include "main/ProgramRun.h"
 
 namespace {
 
@@ -22,20 +20,9 @@ struct ProgramRun {
 };
 
 // Runs the real program with its trace on stdout and its log on stderr kept apart.
-ProgramRun RunProgram(const std::string& arguments, const std::filesystem::path& logFile) {
-    const std::string command =
-        std::string(GLASSFALL_BINARY) + " " + arguments + " 2>" + logFile.string();
-    FILE* pipe = ::popen(command.c_str(), "r");
-    ProgramRun run;
-    char buffer[4096];
-    while (pipe != nullptr && std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
-        run.trace += buffer;
-    }
-    const int raw = pipe != nullptr ? ::pclose(pipe) : -1;
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::ifstream in(logFile);
-    run.log.assign(std::istreambuf_iterator<char>(in), {});
-    return run;
+ProgramRun RunProgram(const std::string& arguments, const std::filesystem::path& folder) {
+    const Testing::ProgramOutput output = Testing::RunProgram(arguments, folder.string());
+    return {output.status, output.out, output.err};
 }
 
 TEST(TraceTextRunTest, AStageTableIdThatIsNotUtf8EndsTheRunTheSameWithAndWithoutTheTrace) {
@@ -49,8 +36,7 @@ TEST(TraceTextRunTest, AStageTableIdThatIsNotUtf8EndsTheRunTheSameWithAndWithout
 
     for (const bool traced : {false, true}) {
         SCOPED_TRACE(traced ? "with --trace" : "without --trace");
-        const ProgramRun run =
-            RunProgram(common + (traced ? " --trace" : ""), temp.Path() / "log.txt");
+        const ProgramRun run = RunProgram(common + (traced ? " --trace" : ""), temp.Path());
         EXPECT_EQ(run.status, Glassfall::EXIT_FAILURE_RUN);
         EXPECT_NE(run.log.find("[error]"), std::string::npos) << run.log;
         EXPECT_NE(run.log.find("StageData"), std::string::npos) << run.log;

@@ -109,11 +109,11 @@ public:
     void PlayPoolEffect(EffectId effectId, const glm::vec3& localPosition, float waitSeconds);
 
     // What a tap at `touchPosition` (screen pixels) would do in this frame: the tile it shoots,
-    // or why it shoots nothing. Everything that asks (the frame loop, the plan player, the hints,
-    // the page's test hooks) asks this, so they cannot disagree. `timersAhead` seconds are taken
-    // off the reload and cool-time timers first: a caller asking before a frame of that step
-    // gets the answer the frame will give, since the frame counts its timers down before it
-    // reads the touch.
+    // or why it shoots nothing (first of all: only a match in play shoots). Everything that asks
+    // (the frame loop, the plan player, the hints, the page's test hooks) asks this, so they cannot
+    // disagree. `timersAhead` seconds are taken off the reload and cool-time timers first: a caller
+    // asking before a frame of that step gets the answer the frame will give, since the frame
+    // counts its timers down before it reads the touch.
     struct ShotCheck {
         Tile* tile = nullptr;  // the tile the ray meets, when it meets one
         ShotRefusal refusal = ShotRefusal::None;

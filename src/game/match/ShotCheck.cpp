@@ -18,6 +18,8 @@ const char* ShotRefusalName(ShotRefusal refusal) {
     switch (refusal) {
         case ShotRefusal::None:
             return "none";
+        case ShotRefusal::NotInPlay:
+            return "notInPlay";
         case ShotRefusal::OverUi:
             return "overUi";
         case ShotRefusal::Reload:
@@ -43,7 +45,7 @@ const char* ShotRefusalName(ShotRefusal refusal) {
 }
 
 ShotRefusal ShotRefusalFromName(std::string_view name) {
-    for (auto value = static_cast<int>(ShotRefusal::OverUi);
+    for (auto value = static_cast<int>(ShotRefusal::NotInPlay);
          value <= static_cast<int>(ShotRefusal::Stepped); ++value) {
         const auto refusal = static_cast<ShotRefusal>(value);
         if (name == ShotRefusalName(refusal)) {
@@ -94,6 +96,9 @@ ShotRefusal IngameScene::CheckTileShot(const Tile* tile) {
 
 IngameScene::ShotCheck IngameScene::CheckShot(const glm::vec3& touchPosition,
                                               float timersAhead) const {
+    if (_state != State::Playing) {
+        return {nullptr, ShotRefusal::NotInPlay};
+    }
     if (Kiln::TouchUtility::IsAnyUITouched({touchPosition.x, touchPosition.y})) {
         return {nullptr, ShotRefusal::OverUi};
     }

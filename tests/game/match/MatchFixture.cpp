@@ -66,9 +66,8 @@ Project::Tile* MatchTest::TileAt(int x, int y) {
 }
 
 glm::vec2 MatchTest::TileScreenPoint(Project::TilePoint tilePoint) {
-    const glm::vec3 screen =
-        Scene().GameCamera()->WorldToScreenPoint(Project::IngameRule::CalcTilePosition(tilePoint));
-    return {screen.x, screen.y};
+    // The board's cells all lie in front of the game camera.
+    return Scene().TileScreenPoint(tilePoint).value();
 }
 
 void MatchTest::Touch(int kind, glm::vec2 point) {

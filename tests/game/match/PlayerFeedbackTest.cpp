@@ -273,6 +273,11 @@ TEST_F(PlayerFeedbackTest, ARefusedTapCrossesTheMarkerOutAndClicksDully) {
         }
         events.clear();
         Device().ClearCalls();
+        // Asked before the tap, the match's own answer names the reason the tap is refused for.
+        const glm::vec2 point = TileScreenPoint(c.cell);
+        EXPECT_STREQ(
+            Project::ShotRefusalName(Scene().CheckShot(glm::vec3(point.x, point.y, 0.0f)).refusal),
+            c.reason);
         TapTile(c.cell);
         EXPECT_EQ(Refusals(), std::vector<std::string>{c.reason});
         EXPECT_EQ(CountShots(), 0);

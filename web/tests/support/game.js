@@ -120,6 +120,12 @@ async function press(page, point, { touch }) {
   }
 }
 
+// What a tap on board cell (x, y) would do now, as the match answers it: 'none' when it shoots
+// that tile, else why not ('notInPlay', 'coolTime', 'goal', ...); null without a match.
+async function tileShotRefusal(page, x, y) {
+  return page.evaluate(([x, y]) => window.glassfall.tileShotRefusal(x, y), [x, y]);
+}
+
 async function pressTile(page, x, y, options) {
   const point = await tileScreenPoint(page, x, y);
   if (point === null) {
@@ -146,6 +152,14 @@ async function shootStageOneLegs(page, options) {
   let at = (await waitForEvent(page, 'state', { state: 'Playing' })).index;
   let bullets = 6;
   for (const [x, y] of STAGE_ONE_LEGS) {
+    // Each tap comes after the cool time, on a tile no enemy has reached: the match says it
+    // shoots, and the goal row below says why it would not.
+    for (const [cell, expected] of [[[x, y], 'none'], [[9, 2], 'goal']]) {
+      const answer = await tileShotRefusal(page, cell[0], cell[1]);
+      if (answer !== expected) {
+        throw new Error(`a tap on (${cell}) would give '${answer}', not '${expected}'`);
+      }
+    }
     await pressTile(page, x, y, options);
     const shot = await waitForEvent(page, 'shot', { tile: [x, y], bullets: --bullets }, { from: at });
     at = shot.index;
@@ -225,6 +239,6 @@ async function setHidden(page, hidden) {
 
 module.exports = {
   DIST, PHONE, DESKTOP, startSession, openGame, matches, waitForEvent, trace, waitForPlayTime,
-  tileScreenPoint, press, pressTile, reachHome, shootStageOneLegs, tapClearView, readDataFiles,
+  tileScreenPoint, tileShotRefusal, press, pressTile, reachHome, shootStageOneLegs, tapClearView, readDataFiles,
   writeDataFile, setHidden, STAGE_ONE_LEGS,
 };
