@@ -87,6 +87,11 @@ Store& TheStore() {
     return listeners;
 }
 
+PlayerPrefs::SaveOwnerProbe& SaveOwner() {
+    static PlayerPrefs::SaveOwnerProbe probe;
+    return probe;
+}
+
 ::Engine::Preferences* EnginePreferences() {
     ::Engine::Runtime* runtime = ::Engine::Runtime::Instance();
     return runtime != nullptr ? &runtime->GetPreferences() : nullptr;
@@ -185,6 +190,9 @@ void RemoveStaleTemporaries(const std::string& filePath) {
 // has it; true also when the folder cannot be locked at all (a save there fails on its own and
 // says why).
 bool TakeDataFolder(Store& store, const std::string& folder) {
+    if (SaveOwner()) {
+        return SaveOwner()();
+    }
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         return true;
@@ -524,6 +532,10 @@ bool PlayerPrefs::Save() {
         SavedListeners().Invoke();
     }
     return written;
+}
+
+void PlayerPrefs::SetSaveOwnerProbe(SaveOwnerProbe probe) {
+    SaveOwner() = std::move(probe);
 }
 
 int PlayerPrefs::AddSavedListener(std::function<void()> listener) {
