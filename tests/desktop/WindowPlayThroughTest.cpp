@@ -138,18 +138,18 @@ TEST_F(WindowPlayThroughTest, StageOneIsWonByClicksAndTheNextStartOpensStageTwo)
     ASSERT_TRUE(trace.WaitFor(EventIs("result")))
         << "the match was never decided; last event: " << trace.LastText();
     ASSERT_EQ(trace.Last()["outcome"], "win") << "an enemy got past the legs before the cut";
+    // The won stage is saved with the win, before the clear view shows.
+    ASSERT_TRUE(trace.WaitFor(EventIs("save")))
+        << "the win was not saved; last event: " << trace.LastText();
+    EXPECT_EQ(trace.Last()["stageId"], 2);
     // The clear view takes its tap once the camera has shown the fall; click until it goes on.
     const auto giveUp = SteadyClock::now() + Testing::WINDOW_PATIENCE;
-    bool saved = false;
-    while (!saved && SteadyClock::now() < giveUp) {
+    bool next = false;
+    while (!next && SteadyClock::now() < giveUp) {
         ASSERT_TRUE(x.Xdotool(ClickAt(*window, screen / 2)));
-        saved = trace.WaitFor(EventIs("save"), RESULT_CLICK_PATIENCE);
+        next = trace.WaitFor(EventIs("stage"), RESULT_CLICK_PATIENCE);
     }
-    ASSERT_TRUE(saved) << "clicks on the clear view never went on; last event: "
-                       << trace.LastText();
-    EXPECT_EQ(trace.Last()["stageId"], 2);
-    ASSERT_TRUE(trace.WaitFor(EventIs("stage")))
-        << "the next match never chose its board; last event: " << trace.LastText();
+    ASSERT_TRUE(next) << "clicks on the clear view never went on; last event: " << trace.LastText();
     EXPECT_EQ(trace.Last()["stageId"], 2);
     EXPECT_EQ(trace.Last()["pattern"], "Pattern_17x17_Easy4");
 
