@@ -164,7 +164,9 @@ void RemoveStaleTemporaries(const std::string& filePath) {
     // The earlier fixed name too, which a build before fresh names may have left.
     const std::string prefix = path.filename().string() + ".tmp";
     std::error_code error;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+    for (auto it = fs::directory_iterator(folder, error); !error && it != fs::directory_iterator();
+         it.increment(error)) {
+        const fs::directory_entry& entry = *it;
         const std::string name = entry.path().filename().string();
         if (!name.starts_with(prefix) ||
             (name.size() != prefix.size() && !name.starts_with(TemporaryPrefix(filePath)))) {
