@@ -70,6 +70,14 @@ glm::ivec2 Runtime::ScreenSize() const {
 }
 
 bool Runtime::Step(double realDelta) {
+    return RunFrame(realDelta, 1);
+}
+
+bool Runtime::StepFrame(double realDelta) {
+    return RunFrame(realDelta, 0);
+}
+
+bool Runtime::RunFrame(double realDelta, int subSteps) {
     // Events first: a pause that arrives now stops the app before this frame starts, and a
     // resume lets it run. What the poll emits carries the clock of the last frame that ran.
     _platform.PollEvents(*this);
@@ -78,19 +86,29 @@ bool Runtime::Step(double realDelta) {
     }
     if (_resumedSinceLastFrame) {
         // The wall clock went on while the app was away; the game goes on as if it had not.
-        realDelta = _time.UnscaledDeltaSeconds();
+        realDelta = _lastFrameDelta;
         _resumedSinceLastFrame = false;
     }
-    _time.BeginFrame(realDelta);
-    _trace.SetClock(_time.FrameCount(), _time.UnscaledTime());
-    _input.SetTouchSupported(_platform.TouchSupported());
-    _input.BeginFrame();
-    _scenes.ProcessPending();
-    RunStartPass();
-    RunUpdatePass();
-    _sequences.ResumeReady();
-    RunLateUpdatePass();
-    ProcessDestroys();
+    const double frameDelta = Time::ClampFrameDelta(realDelta);
+    _lastFrameDelta = frameDelta;
+    if (subSteps <= 0) {
+        subSteps = Time::SubStepsOf(frameDelta);
+    }
+    for (int step = 0; step < subSteps; ++step) {
+        _time.BeginFrame(frameDelta / subSteps);
+        _trace.SetClock(_time.FrameCount(), _time.UnscaledTime());
+        _input.SetTouchSupported(_platform.TouchSupported());
+        _input.BeginFrame();
+        _scenes.ProcessPending();
+        RunStartPass();
+        RunUpdatePass();
+        _sequences.ResumeReady();
+        RunLateUpdatePass();
+        ProcessDestroys();
+        if (_application._quitRequested) {
+            break;  // the rest of the frame would run a game that has ended
+        }
+    }
     RunGuiPass();
     _platform.GetRenderDevice().RenderFrame(*this);
     _platform.Present();

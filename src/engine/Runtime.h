@@ -73,11 +73,16 @@ public:
     AudioSystem& GetAudio() { return *_audio; }
     glm::ivec2 ScreenSize() const;
 
-    // Runs one frame that lasted `realDelta` seconds and returns true, or, while the app is
+    // Runs one game frame that lasted `realDelta` seconds and returns true, or, while the app is
     // paused, only polls the platform (so that the resume arrives) and returns false: a paused
     // app runs no game frame and no game time passes. The first frame after a resume is as long
     // as the last frame before the pause, never the paused span.
     bool Step(double realDelta);
+    // Runs one displayed frame that lasted `realDelta` seconds, as the runners do: a frame longer
+    // than 1/60 s runs the game as equal sub-steps of at most 1/60 s (Time::SubStepsOf), each a
+    // game frame of its own (input, scenes, updates, sequences, destroys), and is drawn once after
+    // the last one, so the game's pace does not follow the frame rate. Up to 1/60 s it is Step.
+    bool StepFrame(double realDelta);
 
     // A new object under `parent`, or at the top of the scene being built or the active scene.
     SceneObject* CreateObject(std::string name, SceneObject* parent = nullptr);
@@ -119,6 +124,8 @@ private:
     void Invoke(Component& component, const char* hookName, Hook&& hook);
     void AwakeComponent(Component& component);
     void FlushPendingAwake();
+    // Step (one game frame) and StepFrame (as many as SubStepsOf says: subSteps 0).
+    bool RunFrame(double realDelta, int subSteps);
     void RunStartPass();
     void RunUpdatePass();
     void RunLateUpdatePass();
@@ -154,6 +161,8 @@ private:
     std::vector<Handle<Component>> _pendingAwake;
     int _constructionDepth = 0;
     bool _resumedSinceLastFrame = false;
+    // The last frame's whole step (all its sub-steps), for the frame after a resume.
+    double _lastFrameDelta = 0.0;
     std::vector<Handle<SceneObject>> _destroyObjects;
     std::vector<Handle<Component>> _destroyComponents;
 };

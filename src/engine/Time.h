@@ -9,8 +9,19 @@ namespace Engine {
 class Time {
 public:
     static constexpr double MAX_DELTA_TIME = 1.0 / 3.0;
+    // The game's pace must not depend on the frame rate: a frame longer than this (by more than
+    // SUB_STEP_SLACK of it) runs as equal sub-steps of at most this long, so a slow device plays
+    // the same match as a fast one. A frame of up to 1/60 s is one step, as it always was.
+    static constexpr double MAX_SUB_STEP = 1.0 / 60.0;
+    static constexpr double SUB_STEP_SLACK = 0.25;
 
-    // Starts a new frame that lasted `realDelta` seconds of wall or virtual time.
+    // `realDelta` made a usable frame step: from 0 (not a number, negative) to MAX_DELTA_TIME.
+    static double ClampFrameDelta(double realDelta);
+    // How many equal sub-steps a frame of `frameDelta` seconds (clamped) runs as: at least 1.
+    static int SubStepsOf(double frameDelta);
+
+    // Starts a new game frame (one sub-step) that lasted `realDelta` seconds of wall or virtual
+    // time, clamped by ClampFrameDelta.
     void BeginFrame(double realDelta);
 
     float DeltaTime() const { return static_cast<float>(_deltaTime); }

@@ -15,8 +15,9 @@
 namespace Glassfall {
 
 // The program and replay format a file was made by; a file from any other is refused, because
-// a different game would play its inputs differently.
-inline constexpr int REPLAY_FORMAT_VERSION = 1;
+// a different game would play its inputs differently. 2: a long frame plays as sub-steps of at
+// most 1/60 s, and the won stage is saved at the win.
+inline constexpr int REPLAY_FORMAT_VERSION = 2;
 std::string ReplayVersionStamp();
 
 // A replay file larger than this is refused before it is read; a recording of hours of play

@@ -197,7 +197,8 @@ bool RunLoop::RunFrame(double seconds) {
         _recorder->record.AddStep(seconds);
     }
     _resultThisFrame = false;
-    const bool ran = _runtime.Step(seconds);
+    _framesBeforeStep = _runtime.GetTime().FrameCount();
+    const bool ran = _runtime.StepFrame(seconds);
     _player.AfterFrame(ran, seconds);
     AfterStep(ran);
     if (_runtime.GetApplication().IsQuitRequested()) {
@@ -232,7 +233,11 @@ void RunLoop::AfterStep(bool ran) {
             _recorder->settingsRead = true;
         }
     }
-    if (_runtime.GetTime().FrameCount() % STATE_HASH_INTERVAL_FRAMES == 0 || _resultThisFrame) {
+    // A long frame runs several game frames: the hash comes after the one that passed a multiple
+    // of the interval.
+    const long long frames = _runtime.GetTime().FrameCount();
+    if (frames / STATE_HASH_INTERVAL_FRAMES != _framesBeforeStep / STATE_HASH_INTERVAL_FRAMES ||
+        _resultThisFrame) {
         _runtime.GetTrace().Emit("state-hash",
                                  {{"hash", fmt::format("{:016x}", HashSceneState(_runtime))}});
     }

@@ -22,7 +22,8 @@ namespace Glassfall {
 
 // Frames a run without script and without --frames lasts (the headless runner's default).
 inline constexpr long long DEFAULT_FRAMES_WITHOUT_SCRIPT = 600;
-// A `state-hash` trace event comes every this many game frames, and after a frame with a result.
+// A `state-hash` trace event comes every this many game frames (after the loop turn whose step
+// passed a multiple of it), and after a turn with a result.
 inline constexpr long long STATE_HASH_INTERVAL_FRAMES = 60;
 
 // How a runner wants its run to end; everything else about the loop is the same for all.
@@ -81,6 +82,8 @@ private:
     std::size_t _replayNext = 0;
     bool _resultThisFrame = false;
     long long _frame = 0;
+    // The game frames counted before this loop turn's step.
+    long long _framesBeforeStep = 0;
     int _status = 0;
     bool _over = false;
 };

@@ -89,6 +89,11 @@ Store& TheStore() {
     return listeners;
 }
 
+PlayerPrefs::SaveOwnerProbe& SaveOwner() {
+    static PlayerPrefs::SaveOwnerProbe probe;
+    return probe;
+}
+
 ::Engine::Preferences* EnginePreferences() {
     ::Engine::Runtime* runtime = ::Engine::Runtime::Instance();
     return runtime != nullptr ? &runtime->GetPreferences() : nullptr;
@@ -161,7 +166,9 @@ void RemoveStaleTemporaries(const std::string& filePath) {
     // The earlier fixed name too, which a build before fresh names may have left.
     const std::string prefix = path.filename().string() + ".tmp";
     std::error_code error;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+    for (auto it = fs::directory_iterator(folder, error); !error && it != fs::directory_iterator();
+         it.increment(error)) {
+        const fs::directory_entry& entry = *it;
         const std::string name = entry.path().filename().string();
         if (!name.starts_with(prefix) ||
             (name.size() != prefix.size() && !name.starts_with(TemporaryPrefix(filePath)))) {
@@ -187,6 +194,9 @@ void RemoveStaleTemporaries(const std::string& filePath) {
 // has it; true also when the folder cannot be locked at all (a save there fails on its own and
 // says why).
 bool TakeDataFolder(Store& store, const std::string& folder) {
+    if (SaveOwner()) {
+        return SaveOwner()();
+    }
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         return true;
@@ -527,6 +537,10 @@ bool PlayerPrefs::Save() {
         SavedListeners().Invoke();
     }
     return written;
+}
+
+void PlayerPrefs::SetSaveOwnerProbe(SaveOwnerProbe probe) {
+    SaveOwner() = std::move(probe);
 }
 
 int PlayerPrefs::AddSavedListener(std::function<void()> listener) {

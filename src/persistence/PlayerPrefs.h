@@ -61,6 +61,12 @@ public:
     static int AddSavedListener(std::function<void()> listener);
     static void RemoveSavedListener(int id);
 
+    // Whether this copy of the game owns the save, for a platform whose folder cannot be locked
+    // (the page, where each tab has its own file system and a Web Lock decides). Without it the
+    // store locks the data folder itself. Asked at the first use; kept across ResetForTests.
+    using SaveOwnerProbe = std::function<bool()>;
+    static void SetSaveOwnerProbe(SaveOwnerProbe probe);
+
     // Where the store's object goes: the scene manager's persistent root, once there is one. With
     // no provider (or a null answer) the object goes at the top of the persistent scene.
     using HostParentProvider = std::function<::Engine::SceneObject*()>;

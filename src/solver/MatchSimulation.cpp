@@ -85,7 +85,7 @@ SimulationResult SimulateMatch(const Project::TilePattern& pattern, const ShotPl
     while (!player.FirstOutcome() && !runtime.GetApplication().IsQuitRequested() &&
            runtime.GetTime().UnscaledTime() < limit && player.PlayTime() < options.maxPlaySeconds) {
         player.BeforeFrame();
-        runtime.Step(options.dt);
+        runtime.StepFrame(options.dt);  // as a runner steps the game
         player.AfterFrame();
     }
     if (runtime.GetApplication().IsQuitRequested() && result.failure.empty()) {

@@ -20,6 +20,7 @@
 #include "game/app/SceneManager.h"
 #include "main/FrameStatsWindow.h"
 #include "main/RunLoop.h"
+#include "persistence/PlayerPrefs.h"
 #include "web/PageTraceStream.h"
 #include "web/TestHooks.h"
 #include "web/WebPlatform.h"
@@ -29,8 +30,11 @@ namespace {
 // The page's start-up script (web/js) answers these.
 EM_JS(int, IsTestPage, (), { return Module.glassfall.isTestPage() ? 1 : 0; });
 EM_JS(int, WantsFrameStats, (), { return Module.glassfall.wantsFrameStats() ? 1 : 0; });
-EM_JS(void, WriteDataOut, (), { Module.glassfall.writeDataOut(); });
+EM_JS(void, WriteDataOutNow, (), { Module.glassfall.writeDataOut(); });
 EM_JS(void, FirstFrameShown, (), { Module.glassfall.firstFrameShown(); });
+// web/js/saveLock.js: whether this tab holds the save's Web Lock (taken before main runs).
+EM_JS(int, OwnsSave, (),
+      { return !Module.glassfallSaveLock || Module.glassfallSaveLock.held ? 1 : 0; });
 EM_JS(void, ShowFailure, (const char* text), { Module.glassfall.showFailure(UTF8ToString(text)); });
 
 // The folders the page's start-up script mounts: the preloaded assets and the saves, which it
@@ -67,6 +71,14 @@ void WriteGameSounds() {
         if (clip == nullptr || !Engine::WavWriter::WriteFile(folder / sound.file, *clip)) {
             Engine::LogError("The sound {} cannot be made; the game plays without it", sound.file);
         }
+    }
+}
+
+// A tab that does not own the save writes nothing back to IndexedDB either: its folder holds
+// what it read at start, older than the owner's saves.
+void WriteDataOut() {
+    if (OwnsSave() != 0) {
+        WriteDataOutNow();
     }
 }
 
@@ -158,6 +170,9 @@ int main() {
         return 1;
     }
     WriteGameSounds();
+    // One game to a save: the tab that holds the save's Web Lock saves; another one says so and
+    // plays on without saving (the store logs it at its first use).
+    PlayerPrefs::SetSaveOwnerProbe([] { return OwnsSave() != 0; });
     // The page's run: no script, the trace to the test page, until the game quits.
     app->options.dataDir = DATA_FOLDER;
     app->options.assetsDir = ASSETS_FOLDER;

@@ -1,6 +1,6 @@
 // Matches played at long frames (a slow phone, a hitch; the engine caps a step at 1/3 s) end
-// like the same inputs at 1/60 s: the enemies get where they are going, and the same script wins
-// or loses the same way. Only the timings may differ by the step.
+// like the same inputs at 1/60 s: the enemies get where they are going, at the same pace, and the
+// same script wins or loses the same way.
 
 #include <cmath>
 #include <fstream>
@@ -23,9 +23,8 @@ using namespace Glassfall;
 namespace {
 
 constexpr double FRAME_STEPS[] = {1.0 / 60.0, 0.1, 0.2, 1.0 / 3.0};
-// Enemies walking unhindered reach a goal of either stage in about 7 s at 1/60; at the longest
-// frames each walked segment rounds up to whole frames, which makes it about 12 s. A match still
-// running after this long has enemies that no longer get anywhere.
+// Enemies walking unhindered reach a goal of either stage in about 7 s at every step. A match
+// still running after this long has enemies that no longer get anywhere.
 constexpr double MATCH_SECONDS_LIMIT = 30.0;
 // Start-up, the first stage and its result view ahead of the match that counts.
 constexpr double LEAD_IN_SECONDS_LIMIT = 40.0;
@@ -165,5 +164,52 @@ TEST(LongFrameMatchTest, RandomShootingEndsInAResultAtEveryFrameLength) {
             EXPECT_TRUE(end.outcome.has_value()) << "no result";
             EXPECT_LT(end.playedSeconds, MATCH_SECONDS_LIMIT);
         }
+    }
+}
+
+TEST(LongFrameMatchTest, ThePaceOfAMatchIsTheSameAtEveryFrameStep) {
+    // How far the time to a loss with no shot may stray from the one at 1/60 s, by step.
+    const struct {
+        double dt;
+        double tolerance;
+    } steps[] = {{1.0 / 30.0, 0.02}, {0.1, 0.03}, {0.2, 0.05}, {1.0 / 3.0, 0.10}};
+    const std::string neverShootTwo = std::string(START_PLAY) + CUT_THE_LEGS + TO_THE_NEXT_STAGE +
+                                      START_PLAY + "wait-event result\n";
+    const struct {
+        const char* name;
+        std::string script;
+        int match;
+    } walks[] = {
+        {"stage 1", std::string(START_PLAY) + "wait-event result\n", 1},
+        {"stage 2", neverShootTwo, 2},
+    };
+    for (const auto& walk : walks) {
+        SCOPED_TRACE(walk.name);
+        const MatchEnd reference = Play(walk.script, 1.0 / 60.0, walk.match);
+        ASSERT_EQ(reference.outcome, "lose");
+        for (const auto& step : steps) {
+            SCOPED_TRACE(StepName(step.dt));
+            const MatchEnd end = Play(walk.script, step.dt, walk.match);
+            EXPECT_EQ(end.outcome, "lose");
+            EXPECT_NEAR(end.playedSeconds, reference.playedSeconds,
+                        reference.playedSeconds * step.tolerance);
+        }
+    }
+}
+
+TEST(LongFrameMatchTest, APlanWithTapsExactlyACoolTimeApartWinsAtEveryFrameStep) {
+    // The stage-1 hint plan as the solver makes it at 1/60 s: one shot every 0.3 s.
+    const std::string plan = std::string(START_PLAY) +
+                             "tap-tile 9 3\n"
+                             "wait-seconds 0.3\n"
+                             "tap-tile 10 3\n"
+                             "wait-seconds 0.3\n"
+                             "tap-tile 13 3\n"
+                             "wait-seconds 0.3\n"
+                             "tap-tile 14 3\n"
+                             "wait-event result\n";
+    for (const double dt : {1.0 / 60.0, 1.0 / 30.0, 0.1, 0.2, 1.0 / 3.0}) {
+        SCOPED_TRACE(StepName(dt));
+        EXPECT_EQ(Play(plan, dt, 1).outcome, "win");
     }
 }

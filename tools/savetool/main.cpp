@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
         }
         PlayerPrefs::SetInt(key, value);
     }
-    PlayerPrefs::Save();
-    const bool written = std::filesystem::exists(folder / std::string(PlayerPrefs::FileName));
-    return written ? 0 : 1;
+    // False when the file did not reach the disk, also when a running game holds the folder (the
+    // store says so): the tool never writes a save from under it.
+    return PlayerPrefs::Save() ? 0 : 1;
 }
