@@ -146,7 +146,8 @@ int RunDesktop(const RunnerOptions& options, const RunnerScript* script, std::os
     settings.flushEachTraceLine = true;  // a watcher (the window test) reads it live
     // A player's window teaches the first play; a scripted or autoplayed one keeps the meaning
     // its script had before the lesson, unless asked.
-    settings.lesson = options.lesson || (script == nullptr && !options.autoplay);
+    settings.lesson =
+        options.lesson || (!options.noLesson && script == nullptr && !options.autoplay);
     if (options.autoplay) {
         settings.autoplayPlans = &plans;
     }

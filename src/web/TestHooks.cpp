@@ -5,16 +5,28 @@
 #include "engine/render/Camera.h"
 #include "game/board/IngameRule.h"
 #include "game/match/IngameScene.h"
+#include "game/views/IngameView.h"
 #include "kiln/scenemanagement/SceneManager.h"
 
 namespace Web {
 
-std::optional<glm::vec2> TileScreenPoint(int x, int y) {
+namespace {
+Project::IngameScene* Match() {
     Kiln::SceneManagement::SceneManager* manager =
         Kiln::SceneManagement::SceneManager::BaseInstance();
-    auto* match = manager != nullptr
-                      ? dynamic_cast<Project::IngameScene*>(manager->CurrentPrimaryScene())
-                      : nullptr;
+    return manager != nullptr ? dynamic_cast<Project::IngameScene*>(manager->CurrentPrimaryScene())
+                              : nullptr;
+}
+}  // namespace
+
+std::optional<glm::vec2> ButtonScreenPoint(std::string_view name) {
+    const Project::IngameScene* match = Match();
+    const Project::IngameView* view = match != nullptr ? match->GetIngameView() : nullptr;
+    return view != nullptr ? view->ButtonScreenPoint(name) : std::nullopt;
+}
+
+std::optional<glm::vec2> TileScreenPoint(int x, int y) {
+    const Project::IngameScene* match = Match();
     const Engine::Camera* camera = match != nullptr ? match->GameCamera() : nullptr;
     if (camera == nullptr) {
         return std::nullopt;

@@ -29,6 +29,9 @@ namespace {
 // The page's start-up script (web/js) answers these.
 EM_JS(int, IsTestPage, (), { return Module.glassfall.isTestPage() ? 1 : 0; });
 EM_JS(int, WantsFrameStats, (), { return Module.glassfall.wantsFrameStats() ? 1 : 0; });
+// The test page teaches a first play only when asked (?test&lesson), as the headless runner does.
+EM_JS(int, WantsLesson, (),
+      { return new URLSearchParams(window.location.search).has('lesson') ? 1 : 0; });
 EM_JS(void, WriteDataOut, (), { Module.glassfall.writeDataOut(); });
 EM_JS(void, FirstFrameShown, (), { Module.glassfall.firstFrameShown(); });
 EM_JS(void, ShowFailure, (const char* text), { Module.glassfall.showFailure(UTF8ToString(text)); });
@@ -126,6 +129,24 @@ extern "C" EMSCRIPTEN_KEEPALIVE int glassfall_tile_screen_point(int x, int y, fl
     return 1;
 }
 
+// The test page's buttonScreenPoint: the CSS-pixel centre of the button `name` (the names of
+// the runner's tap-button), written to `out`; false when it does not show.
+extern "C" EMSCRIPTEN_KEEPALIVE int glassfall_button_screen_point(const char* name, float* out) {
+    Engine::Runtime* runtime = Engine::Runtime::Instance();
+    auto* platform =
+        runtime != nullptr ? dynamic_cast<Web::WebPlatform*>(&runtime->GetPlatform()) : nullptr;
+    if (platform == nullptr || name == nullptr) {
+        return 0;
+    }
+    const std::optional<glm::vec2> point = Web::ButtonScreenPoint(name);
+    if (!point) {
+        return 0;
+    }
+    out[0] = point->x / platform->PixelRatio();
+    out[1] = point->y / platform->PixelRatio();
+    return 1;
+}
+
 // The page script's answer to a write of the data folder to IndexedDB.
 extern "C" EMSCRIPTEN_KEEPALIVE void glassfall_data_written(int ok) {
     if (Engine::Runtime* runtime = Engine::Runtime::Instance()) {
@@ -171,6 +192,7 @@ int main() {
     Glassfall::RunLoopSettings settings;
     settings.frameLimit = std::numeric_limits<long long>::max();
     settings.keepRunningWithEmptyScript = true;
+    settings.lesson = !app->options.trace || WantsLesson() != 0;
     app->loop = std::make_unique<Glassfall::RunLoop>(
         app->options, nullptr, runtime, Glassfall::ScriptHooks{}, app->traceOut, settings);
     // A completed save goes out to IndexedDB once the frame that made it is over.

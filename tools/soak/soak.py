@@ -63,9 +63,16 @@ class Case:
         y = rng.uniform(-margin, 1 + margin) * self.height
         return f"{x:.1f} {y:.1f}"
 
+    def _resume_point(self):
+        # The pause menu's Resume: 640 units down the 1080x1920 area fitted inside the screen.
+        scale = min(self.width / 1080, self.height / 1920)
+        return f"{self.width / 2:.1f} {(self.height - 1920 * scale) / 2 + 640 * scale:.1f}"
+
     def _pause(self, rng, lines):
         frames = rng.randint(1, 40)
-        lines += ["pause", f"wait-frames {frames}", "resume"]
+        # A match in play comes back under the pause menu: a tap on its Resume goes on (on the
+        # home or a result view it is one more tap).
+        lines += ["pause", f"wait-frames {frames}", "resume", f"tap {self._resume_point()}"]
         return frames
 
     def _script(self, rng):

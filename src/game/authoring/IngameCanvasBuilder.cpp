@@ -92,7 +92,7 @@ constexpr glm::vec2 LESSON_TEXT_SIZE{940.0f, 200.0f};
 constexpr float LESSON_COUNTER_Y = 255.0f;
 constexpr float LESSON_BUTTON_Y = 360.0f;
 constexpr float LESSON_BUTTON_X = 230.0f;
-constexpr glm::vec2 LESSON_BUTTON_SIZE{400.0f, 130.0f};
+constexpr glm::vec2 LESSON_BUTTON_SIZE{400.0f, 140.0f};
 
 // Results: the texts high above the enemies the camera looks at, the prompt at the bottom.
 constexpr float RESULT_STAGE_Y = 170.0f;
