@@ -1,6 +1,7 @@
 #include "game/views/IngameView.h"
 
 #include "engine/SceneObject.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/SpriteAtlas.h"
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiRect.h"
@@ -182,7 +183,17 @@ std::optional<glm::vec2> IngameView::ButtonScreenPoint(std::string_view name) co
     if (rect == nullptr) {
         return std::nullopt;
     }
-    return rect->ScreenRect().Center();
+    // A finger there must reach it: under another view (the pause button under the menu's dim)
+    // it does not show.
+    const glm::vec2 centre = rect->ScreenRect().Center();
+    const auto hits = Engine::EventSystem::RaycastAll(GetRuntime(), centre);
+    for (const Engine::SceneObject* o = hits.empty() ? nullptr : hits.front().object; o != nullptr;
+         o = o->Parent()) {
+        if (o == &button->Object()) {
+            return centre;
+        }
+    }
+    return std::nullopt;
 }
 
 void IngameView::ShowTargetMarker(const glm::vec3& touchPosition) {
