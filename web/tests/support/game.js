@@ -120,6 +120,19 @@ async function press(page, point, { touch }) {
   }
 }
 
+// The CSS-pixel centre of the game's button `name` (the runner's tap-button names), or null
+// when it does not show.
+async function buttonScreenPoint(page, name) {
+  return page.evaluate((name) => window.glassfall.buttonScreenPoint(name), name);
+}
+
+// A finger (or a click) on the game's button `name`, once it shows.
+async function pressButton(page, name, options) {
+  const handle = await page.waitForFunction((name) => window.glassfall.buttonScreenPoint(name), name,
+    { timeout: EVENT_TIMEOUT_MS, polling: 50 });
+  await press(page, await handle.jsonValue(), options);
+}
+
 async function pressTile(page, x, y, options) {
   const point = await tileScreenPoint(page, x, y);
   if (point === null) {
@@ -225,6 +238,6 @@ async function setHidden(page, hidden) {
 
 module.exports = {
   DIST, PHONE, DESKTOP, startSession, openGame, matches, waitForEvent, trace, waitForPlayTime,
-  tileScreenPoint, press, pressTile, reachHome, shootStageOneLegs, tapClearView, readDataFiles,
+  tileScreenPoint, buttonScreenPoint, press, pressButton, pressTile, reachHome, shootStageOneLegs, tapClearView, readDataFiles,
   writeDataFile, setHidden, STAGE_ONE_LEGS,
 };
