@@ -66,11 +66,10 @@ constexpr float PAUSE_BUTTON_Y = 100.0f;
 constexpr glm::vec2 PAUSE_BAR_SIZE{30.0f, 84.0f};
 constexpr float PAUSE_BAR_X = 26.0f;
 
-// The pause menu: the stage and the title high, a column of buttons below, the switches side by
-// side like the home view's.
+// The pause menu: the title high, a column of buttons below, the switches side by side like the
+// home view's.
 constexpr glm::vec4 MENU_DIM{0.01f, 0.04f, 0.09f, 0.7f};
 constexpr glm::vec4 MENU_PLATE{0.16f, 0.36f, 0.52f, 0.85f};
-constexpr float MENU_STAGE_Y = 170.0f;
 constexpr float MENU_TITLE_Y = 380.0f;
 constexpr float MENU_RESUME_Y = 640.0f;
 constexpr float MENU_RESTART_Y = 830.0f;
@@ -209,9 +208,8 @@ PauseMenuView* BuildPauseMenuView(Engine::Runtime& runtime, Engine::SceneObject*
     // The dim takes every tap that misses a button: nothing under the menu is pressed.
     Engine::SceneObject* dim = FullScreen(runtime, "Background", root);
     dim->AddComponent<Engine::UiImage>()->color = MENU_DIM;
+    // The stage stays in sight from the playing display under the dim.
     Engine::SceneObject* area = SafeArea(runtime, root);
-    Engine::UiText* stage =
-        Caption(runtime, area, "Stage", StageText(1), MENU_STAGE_Y, 72.0f, GOLD_TEXT, true);
     Caption(runtime, area, "Title", PauseMenuView::TITLE_TEXT, MENU_TITLE_Y, 140.0f, GLASS_TEXT,
             true);
     const auto button = [&](const char* name, const char* text, float y) {
@@ -228,7 +226,7 @@ PauseMenuView* BuildPauseMenuView(Engine::Runtime& runtime, Engine::SceneObject*
         button("HowToPlay", PauseMenuView::HOW_TO_PLAY_TEXT, MENU_HOW_TO_PLAY_Y);
     auto* view = root->AddComponent<PauseMenuView>();
     view->SetParts(
-        {resume, restart, home, sound, soundLabel, vibration, vibrationLabel, howToPlay, stage});
+        {resume, restart, home, sound, soundLabel, vibration, vibrationLabel, howToPlay});
     view->ShowSwitches(true, true);
     return view;
 }

@@ -113,9 +113,6 @@ void IngameView::SetStageNumber(int stageId) {
     _playingView.Get()->SetStageNumber(stageId);
     _clearResultView.Get()->SetStageNumber(stageId);
     _loseResultView.Get()->SetStageNumber(stageId);
-    if (PauseMenuView* menu = _pauseMenuView.Get()) {
-        menu->SetStageNumber(stageId);
-    }
 }
 
 void IngameView::SetReloadProgress(float progress) {

@@ -4,7 +4,6 @@
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiText.h"
 #include "game/views/ButtonBinding.h"
-#include "game/views/StageText.h"
 #include "game/views/SwitchLook.h"
 
 namespace Project {
@@ -18,7 +17,6 @@ void PauseMenuView::SetParts(const Parts& parts) {
     _vibrationButton = parts.vibrationButton;
     _vibrationLabel = parts.vibrationLabel;
     _howToPlayButton = parts.howToPlayButton;
-    _stageLabel = parts.stageLabel;
 }
 
 void PauseMenuView::Initialize(Callbacks callbacks) {
@@ -35,12 +33,6 @@ void PauseMenuView::ShowSwitches(bool isSoundOn, bool isVibrationOn) {
     ShowSwitch(_soundButton.Get(), _soundLabel.Get(), isSoundOn, SOUND_ON_TEXT, SOUND_OFF_TEXT);
     ShowSwitch(_vibrationButton.Get(), _vibrationLabel.Get(), isVibrationOn, VIBRATION_ON_TEXT,
                VIBRATION_OFF_TEXT);
-}
-
-void PauseMenuView::SetStageNumber(int stageId) {
-    if (Engine::UiText* label = _stageLabel.Get()) {
-        label->text = StageText(stageId);
-    }
 }
 
 void PauseMenuView::Awake() {

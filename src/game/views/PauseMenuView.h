@@ -32,7 +32,6 @@ public:
         Engine::UiButton* vibrationButton = nullptr;
         Engine::UiText* vibrationLabel = nullptr;
         Engine::UiButton* howToPlayButton = nullptr;
-        Engine::UiText* stageLabel = nullptr;
     };
     void SetParts(const Parts& parts);
 
@@ -47,7 +46,6 @@ public:
     // Replaces every call-back; the back key calls onResume.
     void Initialize(Callbacks callbacks);
     void ShowSwitches(bool isSoundOn, bool isVibrationOn);
-    void SetStageNumber(int stageId);
 
     Engine::UiButton* ResumeButton() const { return _resumeButton.Get(); }
     Engine::UiButton* RestartButton() const { return _restartButton.Get(); }
@@ -71,7 +69,6 @@ private:
     Engine::Handle<Engine::UiButton> _vibrationButton;
     Engine::Handle<Engine::UiText> _vibrationLabel;
     Engine::Handle<Engine::UiButton> _howToPlayButton;
-    Engine::Handle<Engine::UiText> _stageLabel;
     std::function<void()> _onBack;
 };
 

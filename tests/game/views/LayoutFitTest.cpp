@@ -144,13 +144,13 @@ TEST_F(LayoutFitTest, EveryViewKeepsItsTextsAndButtonsOnTheScreenAndApartAtEvery
         // stage, title, subtitle, prompt
         {"clear", [&] { view->SetClearResultLayout(nothing); }, 4},
         {"lose", [&] { view->SetLoseResultLayout(nothing); }, 4},
-        // stage, title, Resume, Restart, Home, two switches, How to play
+        // title, Resume, Restart, Home, two switches, How to play
         {"pause menu",
          [&] {
              view->SetPlayingLayout(4);
              view->ShowPauseMenu(true);
          },
-         8, &view->GetPauseMenuView()->Object()},
+         7, &view->GetPauseMenuView()->Object()},
         // the playing display and, beside the ring, the step, its counter, Skip and Next
         {"lesson high, step 1", showLesson(Project::LessonView::Place::High, 0), 12},
         {"lesson high, step 2", showLesson(Project::LessonView::Place::High, 1), 12},
