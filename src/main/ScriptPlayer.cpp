@@ -215,6 +215,12 @@ ScriptPlayer::Status ScriptPlayer::Advance() {
             case Kind::Resume:
                 _hooks.queuePause(false);
                 break;
+            case Kind::Back: {
+                Engine::InputEvent back;
+                back.kind = Engine::InputEvent::Kind::Back;
+                _hooks.queueInput(back);
+                break;
+            }
             case Kind::Screenshot:
                 if (_hooks.screenshot) {
                     _hooks.screenshot(command.eventName);

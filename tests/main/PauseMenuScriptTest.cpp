@@ -137,3 +137,33 @@ TEST(PauseMenuScriptTest, AMenuButtonThatDoesNotShowEndsTheRunWithAnError) {
         EXPECT_NE(run.output.out.find("does not show now"), std::string::npos) << line;
     }
 }
+
+// The back key (Esc on a desktop) pauses a match in play under the menu and resumes it; on the
+// home view it has nothing to pause. A recorded run plays its presses back the same.
+TEST(PauseMenuScriptTest, TheBackKeyOpensTheMenuInPlayAndResumesItAndReplays) {
+    Testing::TempDir temp;
+    const auto record = temp.Path() / "back.replay";
+    const ScriptRun run = RunScript(temp,
+                                    "wait-event state state=Home\n"
+                                    "wait-event fade direction=hide phase=end\n"
+                                    "back\n"
+                                    "wait-frames 5\n"
+                                    "tap-button start\n"
+                                    "wait-event state state=Playing\n"
+                                    "wait-seconds 0.5\n"
+                                    "back\n"
+                                    "wait-event pause-menu op=open\n"
+                                    "wait-seconds 3\n"
+                                    "back\n"
+                                    "wait-event pause-menu op=resume\n"
+                                    "wait-event result\n",
+                                    "--record " + record.string());
+    ASSERT_EQ(run.output.status, 0) << run.output.err;
+    EXPECT_EQ(run.Said("pause-menu"), (std::vector<std::string>{"op=open by=back", "op=resume"}));
+    EXPECT_EQ(run.Said("app"), (std::vector<std::string>{"paused=true", "paused=false"}));
+
+    const Testing::ProgramOutput replayed =
+        Testing::RunProgram("--headless --trace --replay " + record.string(), temp.Path().string());
+    EXPECT_EQ(replayed.status, 0) << replayed.err;
+    EXPECT_EQ(replayed.out, run.output.out);
+}
