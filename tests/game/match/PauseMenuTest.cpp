@@ -1,10 +1,15 @@
 #include <string>
 
+#include <fmt/format.h>
+
 #include <gtest/gtest.h>
 
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
+#include "engine/ui/FloatRect.h"
+#include "engine/ui/UiButton.h"
+#include "engine/ui/UiRect.h"
 #include "engine/ui/UiText.h"
 #include "game/actors/Enemy.h"
 #include "game/app/CommonData.h"
@@ -238,6 +243,41 @@ TEST_F(LessonTest, ItWaitsForAFirstPlayOfStageOneInARunThatOffersIt) {
         Step();
         EXPECT_EQ(Scene().LessonStep() == 0, c.shows);
         EXPECT_EQ(Paused(), c.shows);
+        RestartRuntime();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The pause button keeps to the corner: no tile of either stage board shows under it, on any
+// of the screens players have, so it never hides a tile from the finger.
+TEST_F(PauseMenuTest, NoTileOfTheStageBoardsShowsUnderThePauseButton) {
+    for (const int stageId : {1, 2}) {
+        OpenMatch(stageId);
+        StartPlay();
+        for (const glm::ivec2 size :
+             {glm::ivec2(720, 1280), glm::ivec2(1080, 2400), glm::ivec2(600, 800),
+              glm::ivec2(1280, 720), glm::ivec2(780, 500)}) {
+            SCOPED_TRACE(fmt::format("stage {} at {}x{}", stageId, size.x, size.y));
+            _platform.SetScreenSize(size);
+            Step();
+            const Engine::FloatRect button =
+                View().ButtonNamed("pause")->Object().GetComponent<Engine::UiRect>()->ScreenRect();
+            int tiles = 0;
+            for (int y = 0; y < Scene().TilePatternHeight(); ++y) {
+                for (int x = 0; x < Scene().TilePatternWidth(); ++x) {
+                    if (TileAt(x, y) == nullptr) {
+                        continue;
+                    }
+                    ++tiles;
+                    EXPECT_FALSE(button.Contains(TileScreenPoint({x, y})))
+                        << "tile (" << x << ", " << y << ")";
+                }
+            }
+            EXPECT_GT(tiles, 100);
+        }
         RestartRuntime();
     }
 }
