@@ -92,7 +92,7 @@ set_target_properties(glassfall_page PROPERTIES OUTPUT_NAME glassfall SUFFIX .js
 set(page_link_options
     -sENVIRONMENT=web -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1
     -sEXIT_RUNTIME=0 -sMODULARIZE=0 -sINITIAL_MEMORY=33554432 -lidbfs.js -lopenal
-    "-sEXPORTED_FUNCTIONS=_main,_malloc,_free,_glassfall_tile_screen_point,_glassfall_tile_shot_refusal,_glassfall_data_written,_glassfall_page_hidden"
+    "-sEXPORTED_FUNCTIONS=_main,_malloc,_free,_glassfall_tile_screen_point,_glassfall_tile_shot_refusal,_glassfall_button_screen_point,_glassfall_data_written,_glassfall_page_hidden"
     # emscripten's small allocator: the game allocates little after start, and it is lighter.
     -sMALLOC=emmalloc
     "--preload-file=${GLASSFALL_ASSETS_OUT}@/assets" "--exclude-file=*README.md" "--exclude-file=*.wav")

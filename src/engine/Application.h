@@ -29,7 +29,11 @@ public:
     }
     bool IsQuitRequested() const { return _quitRequested; }
     int ExitCode() const { return _exitCode; }
+    // Paused by the platform (in the background), held paused by the game (a pause menu), or
+    // both. No game frame runs while paused.
     bool IsPaused() const { return _paused; }
+    bool IsPausedByPlatform() const { return _pausedByPlatform; }
+    bool IsPauseHeld() const { return _pauseHeld; }
 
 private:
     friend class Runtime;
@@ -38,6 +42,8 @@ private:
     bool _quitRequested = false;
     int _exitCode = 0;
     bool _paused = false;
+    bool _pausedByPlatform = false;
+    bool _pauseHeld = false;
 };
 
 }  // namespace Engine

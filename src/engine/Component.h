@@ -16,7 +16,10 @@ class Transform;
 //   Update            every frame while active and enabled
 //   LateUpdate        every frame after the sequences have run (animation, particles, audio)
 //   OnGUI             every rendered frame, to draw immediate-mode labels
-//   OnApplicationPause(true / false) when the app goes to the background and comes back
+//   OnApplicationPause(true / false) when the app goes to the background and comes back, or the
+//                     game holds it paused and lets go
+//   PausedUpdate      every step the game holds the pause in the foreground, for components that
+//                     asked for it (Runtime::RunWhilePaused): a pause menu
 //   OnDestroy         when the component or its object is destroyed (only if it was awake)
 class Component : public Trackable {
 public:
@@ -50,6 +53,7 @@ protected:
     virtual void LateUpdate();
     virtual void OnGUI();
     virtual void OnApplicationPause(bool paused) { (void)paused; }
+    virtual void PausedUpdate() {}
     virtual void OnDestroy() {}
 
     // Holds this component's Update calls while it has nothing to do in them, and lets them come

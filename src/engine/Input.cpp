@@ -160,6 +160,7 @@ void Input::BeginFrame() {
         button.down = false;
         button.up = false;
     }
+    _backPressed = false;
 
     std::vector<int> changedTouches;
     std::vector<int> changedButtons;
@@ -167,6 +168,10 @@ void Input::BeginFrame() {
     std::vector<int> heldBackButtons;
     std::vector<InputEvent> nextFrame;
     for (const InputEvent& event : _pending) {
+        if (event.kind == InputEvent::Kind::Back) {
+            _backPressed = true;
+            continue;
+        }
         const bool touch = IsTouch(event.kind);
         std::vector<int>& heldBack = touch ? heldBackTouches : heldBackButtons;
         // Once one event of a finger or button waits, all its later events wait behind it.
@@ -184,6 +189,7 @@ void Input::BeginFrame() {
 
 void Input::CancelAll() {
     _pending.clear();
+    _backPressed = false;
     for (Touch& touch : _touches) {
         touch.phase = TouchPhase::Canceled;
         touch.deltaPosition = glm::vec2(0.0f);

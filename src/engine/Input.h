@@ -21,7 +21,17 @@ struct Touch {
 };
 
 struct InputEvent {
-    enum class Kind { TouchDown, TouchMove, TouchUp, TouchCancel, MouseDown, MouseMove, MouseUp };
+    // Back: the player's key for "pause" or "go back" (Esc on a desktop); no position.
+    enum class Kind {
+        TouchDown,
+        TouchMove,
+        TouchUp,
+        TouchCancel,
+        MouseDown,
+        MouseMove,
+        MouseUp,
+        Back
+    };
     Kind kind = Kind::TouchDown;
     int id = 0;  // finger id for touches, button (0 = primary) for the mouse
     glm::vec2 position{0.0f};
@@ -63,6 +73,9 @@ public:
     bool SimulateMouseWithTouches() const { return _simulateMouse; }
     void SetSimulateMouseWithTouches(bool simulate) { _simulateMouse = simulate; }
 
+    // The back key was pressed since the last frame (as many presses read as one).
+    bool BackPressed() const { return _backPressed; }
+
     glm::vec2 MousePosition() const { return _mousePosition; }
     bool GetMouseButton(int button) const;
     bool GetMouseButtonDown(int button) const;
@@ -83,6 +96,7 @@ private:
     std::vector<Touch> _touches;
     ButtonState _buttons[MOUSE_BUTTON_COUNT];
     glm::vec2 _mousePosition{0.0f};
+    bool _backPressed = false;
     bool _touchSupported = false;
     bool _simulateMouse = true;
     bool _accepting = true;

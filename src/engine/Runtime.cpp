@@ -82,6 +82,9 @@ bool Runtime::RunFrame(double realDelta, int subSteps) {
     // resume lets it run. What the poll emits carries the clock of the last frame that ran.
     _platform.PollEvents(*this);
     if (_application._paused) {
+        if (!_application._pausedByPlatform) {
+            RunHeldStep();
+        }
         return false;
     }
     if (_resumedSinceLastFrame) {
@@ -147,10 +150,48 @@ void Runtime::Destroy(Component* component) {
     _destroyComponents.emplace_back(component);
 }
 
+void Runtime::RunHeldStep() {
+    _input.SetTouchSupported(_platform.TouchSupported());
+    _input.BeginFrame();
+    std::erase_if(_runWhilePaused, [](const Handle<Component>& handle) { return !handle; });
+    // A copy: a PausedUpdate may let go of the pause or ask for more components.
+    const std::vector<Handle<Component>> components = _runWhilePaused;
+    for (const Handle<Component>& handle : components) {
+        Component* component = handle.Get();
+        if (component != nullptr && component->_awake && component->IsActiveAndEnabled() &&
+            _application._paused && !_application._pausedByPlatform) {
+            Invoke(*component, "PausedUpdate", [](Component& c) { c.PausedUpdate(); });
+        }
+    }
+    _platform.GetRenderDevice().RenderFrame(*this);
+    _platform.Present();
+}
+
+void Runtime::RunWhilePaused(Component& component) {
+    const Handle<Component> handle(&component);
+    if (std::find(_runWhilePaused.begin(), _runWhilePaused.end(), handle) ==
+        _runWhilePaused.end()) {
+        _runWhilePaused.push_back(handle);
+    }
+}
+
 void Runtime::SetPaused(bool paused) {
     if (PlatformEventListener* listener = _input.EventListener()) {
         listener->OnPause(paused);
     }
+    _application._pausedByPlatform = paused;
+    ApplyPause();
+}
+
+void Runtime::HoldPause(bool held) {
+    _application._pauseHeld = held;
+    ApplyPause();
+}
+
+void Runtime::ApplyPause() {
+    // Input waits only while the app is away; a pause held in the foreground still takes it.
+    _input.SetAcceptingEvents(!_application._pausedByPlatform);
+    const bool paused = _application._pausedByPlatform || _application._pauseHeld;
     if (_application._paused == paused) {
         return;
     }
@@ -160,7 +201,6 @@ void Runtime::SetPaused(bool paused) {
     } else {
         _resumedSinceLastFrame = true;
     }
-    _input.SetAcceptingEvents(!paused);
     _trace.Emit("app", {{"paused", paused}});
     const std::size_t count = _components.size();
     for (std::size_t i = 0; i < count; ++i) {

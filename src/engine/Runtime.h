@@ -76,7 +76,10 @@ public:
     // Runs one game frame that lasted `realDelta` seconds and returns true, or, while the app is
     // paused, only polls the platform (so that the resume arrives) and returns false: a paused
     // app runs no game frame and no game time passes. The first frame after a resume is as long
-    // as the last frame before the pause, never the paused span.
+    // as the last frame before the pause, never the paused span. While the pause is only held by
+    // the game (the app in the foreground), a paused step also takes input, runs the
+    // PausedUpdate of the components that asked for it (RunWhilePaused) and draws the frame as
+    // it stands, so a pause menu works over the frozen game.
     bool Step(double realDelta);
     // Runs one displayed frame that lasted `realDelta` seconds, as the runners do: a frame longer
     // than 1/60 s runs the game as equal sub-steps of at most 1/60 s (Time::SubStepsOf), each a
@@ -93,6 +96,14 @@ public:
     // active object hears OnApplicationPause. Touches in progress are canceled on the way out,
     // and input that arrives while paused is dropped.
     void SetPaused(bool paused);
+    // The game holds the app paused (true) or lets go (false): the same pause as the background,
+    // heard by OnApplicationPause alike, but the app stays in the foreground and a paused step
+    // still takes input for the components that run while paused. The app runs again only once
+    // neither the platform nor the game holds it.
+    void HoldPause(bool held);
+    // `component` gets PausedUpdate in every step the game holds the pause in the foreground,
+    // while it is active and enabled, until it is destroyed.
+    void RunWhilePaused(Component& component);
 
     std::size_t LiveComponentCount() const { return _liveComponents; }
 
@@ -130,6 +141,10 @@ private:
     void RunUpdatePass();
     void RunLateUpdatePass();
     void RunGuiPass();
+    // A step while the game holds the pause: input, PausedUpdate, the frozen frame drawn.
+    void RunHeldStep();
+    // Applies the platform's and the game's pause to the app as one.
+    void ApplyPause();
     void ProcessDestroys();
     void CompactRegistry();
     void FinalizeTree(SceneObject& object);
@@ -159,6 +174,7 @@ private:
     ComponentPassList _lateUpdateList;
     ComponentPassList _guiList;
     std::vector<Handle<Component>> _pendingAwake;
+    std::vector<Handle<Component>> _runWhilePaused;
     int _constructionDepth = 0;
     bool _resumedSinceLastFrame = false;
     // The last frame's whole step (all its sub-steps), for the frame after a resume.

@@ -6,7 +6,6 @@
 #include <iostream>
 #include <limits>
 
-#include "desktop/PauseOverlay.h"
 #include "desktop/gl/GlRenderDevice.h"
 #include "desktop/image/PngFile.h"
 #include "desktop/sdl/SdlPlatform.h"
@@ -149,6 +148,10 @@ int RunDesktop(const RunnerOptions& options, const RunnerScript* script, std::os
     settings.frameLimit = std::numeric_limits<long long>::max();
     settings.keepRunningWithEmptyScript = !capture;
     settings.flushEachTraceLine = true;  // a watcher (the window test) reads it live
+    // A player's window teaches the first play; a scripted or autoplayed one keeps the meaning
+    // its script had before the lesson, unless asked.
+    settings.lesson =
+        options.lesson || (!options.noLesson && script == nullptr && !options.autoplay);
     if (options.autoplay) {
         settings.autoplayPlans = &plans;
     }
@@ -168,9 +171,9 @@ int RunDesktop(const RunnerOptions& options, const RunnerScript* script, std::os
     const bool frameStats = IsSet("GLASSFALL_FRAME_STATS");
     FrameStatsWindow frameWindow;
     FrameClock clock;
-    bool overlayShown = false;
     for (;;) {
-        const bool paused = runtime.GetApplication().IsPaused();
+        // A pause the game holds (its menu) keeps the window's pace: the menu takes clicks.
+        const bool paused = runtime.GetApplication().IsPausedByPlatform();
         if (paused && !capture) {
             // In the background: sleep until the window system has something to say.
             platform->WaitForEvents(PAUSED_WAIT_SECONDS);
@@ -184,16 +187,9 @@ int RunDesktop(const RunnerOptions& options, const RunnerScript* script, std::os
         if (!loop.Frame(capture || first ? options.dt : lap)) {
             break;
         }
-        if (!capture && runtime.GetApplication().IsPaused()) {
-            // No frame runs while paused; the window keeps the frame it froze on, and says so.
+        if (!capture && runtime.GetApplication().IsPausedByPlatform()) {
+            // No frame runs while the window is away; it keeps the frame it froze on.
             platform->PresentPausedFrame(runtime);
-            if (!overlayShown) {
-                overlayShown = true;
-                trace.Emit("overlay", {{"text", Desktop::PAUSED_TEXT},
-                                       {"drawCalls", sdl.Renderer().LastFrame().drawCalls}});
-            }
-        } else {
-            overlayShown = false;
         }
         if (frameStats && !runtime.GetApplication().IsPaused()) {
             frameWindow.Add(static_cast<double>(SDL_GetPerformanceCounter() - stepStart) /

@@ -37,6 +37,7 @@ int RunHeadless(const RunnerOptions& options, const RunnerScript* script, std::o
     if (options.autoplay) {
         settings.autoplayPlans = &plans;
     }
+    settings.lesson = options.lesson;
     RunLoop loop(options, script, runtime, std::move(hooks), traceOut, settings);
     if (loop.Start()) {
         while (loop.Frame(options.dt)) {

@@ -24,8 +24,9 @@ using Json = nlohmann::ordered_json;
 constexpr const char* FORMAT_NAME = "glassfall-replay";
 constexpr const char* PROGRAM_VERSION = "glassfall 0.1";
 
-constexpr std::array<const char*, 7> INPUT_KIND_NAMES = {
-    "TouchDown", "TouchMove", "TouchUp", "TouchCancel", "MouseDown", "MouseMove", "MouseUp"};
+constexpr std::array<const char*, 8> INPUT_KIND_NAMES = {"TouchDown",   "TouchMove", "TouchUp",
+                                                         "TouchCancel", "MouseDown", "MouseMove",
+                                                         "MouseUp",     "Back"};
 
 std::optional<Engine::InputEvent::Kind> InputKindFromName(const std::string& name) {
     for (std::size_t i = 0; i < INPUT_KIND_NAMES.size(); ++i) {
@@ -94,6 +95,10 @@ void ReadHeader(const Json& header, ReplayRecord& record) {
     record.screen = {static_cast<int>(ReadInteger(screen.at(0), 16, 16384)),
                      static_cast<int>(ReadInteger(screen.at(1), 16, 16384))};
     record.scene = header.at("scene").get<std::string>();
+    // Recordings made before the lesson existed have no such field: no lesson.
+    if (header.contains("lesson")) {
+        record.lesson = header["lesson"].get<bool>();
+    }
     const Json& settings = header.at("settings");
     if (settings.contains("stageId")) {
         record.stageId = static_cast<int>(ReadInteger(settings["stageId"], -MAX_INT, MAX_INT));
@@ -206,6 +211,9 @@ std::string ReplayRecord::Serialize() const {
     header["dt"] = dt;
     header["screen"] = {screen.x, screen.y};
     header["scene"] = scene;
+    if (lesson) {
+        header["lesson"] = true;
+    }
     Json settings = Json::object();
     if (stageId) {
         settings["stageId"] = *stageId;

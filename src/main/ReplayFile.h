@@ -46,6 +46,8 @@ struct ReplayRecord {
     double dt = 1.0 / 60.0;
     glm::ivec2 screen{720, 1280};
     std::string scene;
+    // The run offered the first-play lesson (a window or a run with --lesson).
+    bool lesson = false;
     // The player's settings as the run read them at start (for people reading the file; the
     // saved files below are what the replay starts from).
     std::optional<int> stageId;

@@ -61,6 +61,7 @@ RunLoop::RunLoop(const RunnerOptions& options, const RunnerScript* script, Engin
     }
     if (_replay != nullptr) {
         _settings.frameLimit = _replay->FrameCount();
+        _settings.lesson = _replay->lesson;
     }
     if (_settings.autoplayPlans != nullptr && _replay == nullptr) {
         Solver::PlanPlayer::Settings autoplay;
@@ -76,6 +77,7 @@ RunLoop::RunLoop(const RunnerOptions& options, const RunnerScript* script, Engin
         record.dt = _options.dt;
         record.screen = runtime.ScreenSize();
         record.scene = _options.scene;
+        record.lesson = _settings.lesson;
         // The saved data the run starts from, byte for byte.
         std::error_code error;
         const auto& folder = runtime.GetApplication().PersistentDataPath();
@@ -222,6 +224,14 @@ void RunLoop::AfterStep(bool ran) {
     }
     if (_autoplay) {
         _autoplay->AfterFrame();
+    }
+    if (!_lessonApplied) {
+        // The common data comes with the app frame, long before the first play starts.
+        const Project::SceneManager* manager = Project::SceneManager::Instance();
+        if (Project::CommonData* common = manager != nullptr ? manager->GetCommonData() : nullptr) {
+            common->isLessonOffered = _settings.lesson;
+            _lessonApplied = true;
+        }
     }
     if (_recorder && !_recorder->settingsRead) {
         const Project::SceneManager* manager = Project::SceneManager::Instance();

@@ -36,6 +36,8 @@ struct RunLoopSettings {
     bool flushEachTraceLine = false;
     // With --autoplay: the plans by board name, solved before the runtime started.
     const Solver::PlanBook* autoplayPlans = nullptr;
+    // The run offers the first-play lesson (a replay offers it when its run did).
+    bool lesson = false;
 };
 
 // One run of the app, stepped a frame at a time by whichever runner drives it (a fixed-step
@@ -81,6 +83,7 @@ private:
     const ReplayRecord* _replay = nullptr;
     std::size_t _replayNext = 0;
     bool _resultThisFrame = false;
+    bool _lessonApplied = false;
     long long _frame = 0;
     // The game frames counted before this loop turn's step.
     long long _framesBeforeStep = 0;

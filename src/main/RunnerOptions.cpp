@@ -55,6 +55,11 @@ ParseOutcome ParseRunnerOptions(int argc, const char* const* argv, RunnerOptions
     auto* autoplayOption = app.add_flag(
         "--autoplay", options.autoplay,
         "Play every stage with the solver's plan: start, shoot, tap the result, go on");
+    auto* lessonOption = app.add_flag(
+        "--lesson", options.lesson,
+        "Show the first-play lesson on stage 1 (a window without a script always does)");
+    app.add_flag("--no-lesson", options.noLesson, "Never show the first-play lesson")
+        ->excludes(lessonOption);
     auto* recordOption =
         app.add_option("--record", options.recordPath,
                        "Write what is needed to replay this run to FILE at its end");

@@ -28,6 +28,10 @@ struct RunnerOptions {
     std::filesystem::path screenshotDir;
     // Play every stage with the solver's plans (found before the run starts).
     bool autoplay = false;
+    // Teach the first play of stage 1 with the lesson, as a window without a script does.
+    bool lesson = false;
+    // Never show it (a window that a test drives by clicks, say).
+    bool noLesson = false;
     // Write what is needed to play this run again here when it ends.
     std::filesystem::path recordPath;
     // Play this recorded run again (its options replace seed, dt, screen, scene and the data).

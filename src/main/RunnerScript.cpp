@@ -65,6 +65,7 @@ const std::map<std::string, CommandShape>& Shapes() {
         {"tap-button", {ScriptCommand::Kind::TapButton, "tap-button NAME"}},
         {"pause", {ScriptCommand::Kind::Pause, "pause"}},
         {"resume", {ScriptCommand::Kind::Resume, "resume"}},
+        {"back", {ScriptCommand::Kind::Back, "back"}},
         {"quit", {ScriptCommand::Kind::Quit, "quit"}},
         {"screenshot", {ScriptCommand::Kind::Screenshot, "screenshot NAME"}},
     };
@@ -162,6 +163,7 @@ std::optional<std::string> ParseArguments(const std::vector<std::string>& words,
         }
         case ScriptCommand::Kind::Pause:
         case ScriptCommand::Kind::Resume:
+        case ScriptCommand::Kind::Back:
         case ScriptCommand::Kind::Quit:
             if (arguments != 0) {
                 return wrongCount();

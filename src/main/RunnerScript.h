@@ -25,6 +25,7 @@ struct ScriptCommand {
         TapButton,  // a tap at the centre of a named button of the match's UI
         Pause,
         Resume,
+        Back,  // the back key (Esc on a desktop)
         Quit,
         Screenshot,  // a picture of the frame just drawn, when the run renders (--screenshot)
     };

@@ -95,20 +95,17 @@ std::optional<glm::vec2> ScriptPlayer::ButtonScreenPoint(const ScriptCommand& co
                          command.line, command.eventName);
         return std::nullopt;
     }
-    const Engine::UiButton* button = view->ButtonNamed(command.eventName);
-    if (button == nullptr) {
-        Engine::LogError(
-            "Script line {}: there is no button '{}' (start, sound, vibration, continue)",
-            command.line, command.eventName);
+    if (view->ButtonNamed(command.eventName) == nullptr) {
+        Engine::LogError("Script line {}: there is no button '{}' ({})", command.line,
+                         command.eventName, Project::IngameView::BUTTON_NAMES);
         return std::nullopt;
     }
-    const auto* rect = button->Object().GetComponent<Engine::UiRect>();
-    if (!button->IsInteractable() || rect == nullptr) {
+    const std::optional<glm::vec2> point = view->ButtonScreenPoint(command.eventName);
+    if (!point) {
         Engine::LogError("Script line {}: the button '{}' does not show now", command.line,
                          command.eventName);
-        return std::nullopt;
     }
-    return rect->ScreenRect().Center();
+    return point;
 }
 
 void ScriptPlayer::EndBlock() {
@@ -201,6 +198,12 @@ ScriptPlayer::Status ScriptPlayer::Advance() {
             case Kind::Resume:
                 _hooks.queuePause(false);
                 break;
+            case Kind::Back: {
+                Engine::InputEvent back;
+                back.kind = Engine::InputEvent::Kind::Back;
+                _hooks.queueInput(back);
+                break;
+            }
             case Kind::Screenshot:
                 if (_hooks.screenshot) {
                     _hooks.screenshot(command.eventName);

@@ -1,8 +1,15 @@
 #include "web/TestHooks.h"
 
 #include "game/match/IngameScene.h"
+#include "game/views/IngameView.h"
 
 namespace Web {
+
+std::optional<glm::vec2> ButtonScreenPoint(std::string_view name) {
+    const Project::IngameScene* match = Project::IngameScene::Current();
+    const Project::IngameView* view = match != nullptr ? match->GetIngameView() : nullptr;
+    return view != nullptr ? view->ButtonScreenPoint(name) : std::nullopt;
+}
 
 std::optional<glm::vec2> TileScreenPoint(int x, int y) {
     const Project::IngameScene* match = Project::IngameScene::Current();

@@ -31,6 +31,9 @@ namespace {
 EM_JS(int, IsTestPage, (), { return Module.glassfall.isTestPage() ? 1 : 0; });
 EM_JS(int, WantsFrameStats, (), { return Module.glassfall.wantsFrameStats() ? 1 : 0; });
 EM_JS(void, WriteDataOutNow, (), { Module.glassfall.writeDataOut(); });
+// The test page teaches a first play only when asked (?test&lesson), as the headless runner does.
+EM_JS(int, WantsLesson, (),
+      { return new URLSearchParams(window.location.search).has('lesson') ? 1 : 0; });
 EM_JS(void, FirstFrameShown, (), { Module.glassfall.firstFrameShown(); });
 // web/js/saveLock.js: whether this tab holds the save's Web Lock (taken before main runs).
 EM_JS(int, OwnsSave, (),
@@ -144,6 +147,24 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* glassfall_tile_shot_refusal(int x, i
     return Web::TileShotRefusal(x, y);
 }
 
+// The test page's buttonScreenPoint: the CSS-pixel centre of the button `name` (the names of
+// the runner's tap-button), written to `out`; false when it does not show.
+extern "C" EMSCRIPTEN_KEEPALIVE int glassfall_button_screen_point(const char* name, float* out) {
+    Engine::Runtime* runtime = Engine::Runtime::Instance();
+    auto* platform =
+        runtime != nullptr ? dynamic_cast<Web::WebPlatform*>(&runtime->GetPlatform()) : nullptr;
+    if (platform == nullptr || name == nullptr) {
+        return 0;
+    }
+    const std::optional<glm::vec2> point = Web::ButtonScreenPoint(name);
+    if (!point) {
+        return 0;
+    }
+    out[0] = point->x / platform->PixelRatio();
+    out[1] = point->y / platform->PixelRatio();
+    return 1;
+}
+
 // The page script's answer to a write of the data folder to IndexedDB.
 extern "C" EMSCRIPTEN_KEEPALIVE void glassfall_data_written(int ok) {
     if (Engine::Runtime* runtime = Engine::Runtime::Instance()) {
@@ -192,6 +213,7 @@ int main() {
     Glassfall::RunLoopSettings settings;
     settings.frameLimit = std::numeric_limits<long long>::max();
     settings.keepRunningWithEmptyScript = true;
+    settings.lesson = !app->options.trace || WantsLesson() != 0;
     app->loop = std::make_unique<Glassfall::RunLoop>(
         app->options, nullptr, runtime, Glassfall::ScriptHooks{}, app->traceOut, settings);
     // A completed save goes out to IndexedDB once the frame that made it is over.

@@ -209,6 +209,27 @@ void WebPlatform::RefreshSize() {
         _drawable = drawable;
     }
     _input.SetPixelRatio(_pixelRatio);
+    const bool wide = EM_ASM_INT({ return window.innerWidth > window.innerHeight ? 1 : 0; }) != 0;
+    SetSideways(_touchSupported && wide);
+}
+
+void WebPlatform::SetSideways(bool sideways) {
+    if (sideways == _sideways) {
+        return;
+    }
+    _sideways = sideways;
+    EM_ASM(
+        {
+            if (Module.glassfall && Module.glassfall.showUpright) {
+                Module.glassfall.showUpright($0 != 0);
+            }
+        },
+        sideways ? 1 : 0);
+    if (sideways) {
+        _pauseToDeliver = true;
+    } else if (!_hidden && !_contextLost) {
+        _pauseToDeliver = false;
+    }
 }
 
 Engine::RenderDevice& WebPlatform::GetRenderDevice() {
@@ -264,7 +285,7 @@ void WebPlatform::OnVisibility(bool hidden) {
         if (_onHidden) {
             _onHidden();
         }
-    } else if (!_contextLost) {
+    } else if (!_contextLost && !_sideways) {
         _pauseToDeliver = false;
     }
 }
@@ -280,7 +301,7 @@ void WebPlatform::OnContextRestored() {
     Engine::LogInfo("The WebGL context is back; rebuilding the GL resources");
     _contextLost = false;
     _rebuildGl = true;
-    if (!_hidden) {
+    if (!_hidden && !_sideways) {
         _pauseToDeliver = false;
     }
 }
@@ -304,6 +325,10 @@ void WebPlatform::PollEvents(Engine::Runtime& runtime) {
     }
     if (_resizePending) {
         RefreshSize();
+    }
+    if (_tracedSideways != _sideways) {
+        _tracedSideways = _sideways;
+        runtime.GetTrace().Emit("orientation", {{"upright", !_sideways}});
     }
     for (const Engine::InputEvent& event : _input.Take()) {
         runtime.GetInput().Push(event);

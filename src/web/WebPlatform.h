@@ -26,6 +26,8 @@ namespace Web {
 // The canvas is kept at its CSS size times the device pixel ratio. A hidden page (or a lost GL
 // context) pauses the app at once, since the browser stops the frames right after; a visible
 // page (or a restored context, with every GL resource built anew) resumes at the next frame.
+// A touch device held sideways pauses the app too, under the page's "Turn your phone upright",
+// until it is upright again: the game is laid out for a phone held upright.
 class WebPlatform final : public Engine::Platform {
 public:
     // None, with the reason in `error`, when the canvas has no WebGL 2.
@@ -49,7 +51,9 @@ public:
     // Called after the page was hidden and the app paused (to save and write the data out).
     void SetOnHidden(std::function<void()> onHidden) { _onHidden = std::move(onHidden); }
     // No game frame runs while the page is hidden or the context is lost.
-    bool IsSuspended() const { return _hidden || _contextLost; }
+    bool IsSuspended() const { return _hidden || _contextLost || _sideways; }
+    // A touch device held sideways (the viewport wider than high).
+    bool IsSideways() const { return _sideways; }
     float PixelRatio() const { return _pixelRatio; }
     Desktop::GlRenderDevice& Renderer() { return *_renderer; }
     std::string Describe() const;
@@ -66,6 +70,7 @@ private:
     bool StartGl(std::string& error);
     void RefreshSize();
     void Pause(bool paused);
+    void SetSideways(bool sideways);
 
     std::string _canvas;
     int _context = 0;
@@ -84,6 +89,8 @@ private:
     bool _rebuildGl = false;
     bool _resizePending = true;
     bool _paused = false;
+    bool _sideways = false;
+    bool _tracedSideways = false;  // the trace starts upright
     std::optional<bool> _pauseToDeliver;
 };
 

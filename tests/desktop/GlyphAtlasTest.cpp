@@ -23,6 +23,7 @@
 #include "game/views/ClearResultView.h"
 #include "game/views/HomeView.h"
 #include "game/views/IngameView.h"
+#include "game/views/LessonView.h"
 #include "game/views/LoseResultView.h"
 #include "main/ProgramRun.h"
 
@@ -208,11 +209,22 @@ TEST_F(GameTextTest, EveryTextOfTheGameIsBakedAtItsSizeOnScreen) {
     view->GetHomeView()->Object().SetActive(true);
     view->GetClearResultView()->Object().SetActive(true);
     view->GetLoseResultView()->Object().SetActive(true);
+    view->ShowPauseMenu(true);
+    view->ShowLesson(true);
+    Project::LessonView* lesson = view->GetLessonView();
     for (const glm::ivec2 screen : {glm::ivec2(720, 1280), glm::ivec2(1080, 1920)}) {
         _platform.SetScreenSize(screen);
         Step();
         int texts = 0;
-        for (const Engine::UiDrawItem& item : Engine::CollectUiDrawList(Rt()).items) {
+        // Every step of the lesson, the last one's button too.
+        std::vector<Engine::UiDrawItem> items;
+        for (int step = 0; step < Project::LessonView::STEP_COUNT; ++step) {
+            lesson->ShowStep(step);
+            for (Engine::UiDrawItem& item : Engine::CollectUiDrawList(Rt()).items) {
+                items.push_back(std::move(item));
+            }
+        }
+        for (const Engine::UiDrawItem& item : items) {
             const auto* run = std::get_if<Engine::UiTextRun>(&item);
             if (run == nullptr) {
                 continue;
@@ -222,6 +234,9 @@ TEST_F(GameTextTest, EveryTextOfTheGameIsBakedAtItsSizeOnScreen) {
                 atlas->Face(run->bold ? GlyphAtlas::BOLD_FACE : GlyphAtlas::REGULAR_FACE);
             const int pixels = static_cast<int>(std::lround(run->fontSize));
             for (const char32_t c : Desktop::TextLayout::DecodeUtf8(run->text)) {
+                if (c == U'\n') {
+                    continue;  // a line break, no glyph
+                }
                 const int glyph = face->GlyphIndex(c);
                 const auto found = face->Find(glyph, run->fontSize);
                 EXPECT_NE(glyph, 0) << run->text;
@@ -232,8 +247,9 @@ TEST_F(GameTextTest, EveryTextOfTheGameIsBakedAtItsSizeOnScreen) {
             }
         }
         // Title, subtitle, prompt and stage of home, clear and lose, the two switches of home,
-        // and the loading label.
-        EXPECT_EQ(texts, 15) << screen.x;
+        // the loading label; the menu's title, four buttons and two switches; the lesson's
+        // step, counter and two buttons: each of the three steps.
+        EXPECT_EQ(texts, (15 + 7 + 4) * Project::LessonView::STEP_COUNT) << screen.x;
     }
 }
 

@@ -53,8 +53,8 @@ std::vector<std::string> ErrorsIn(const TraceReader& trace) {
 std::unique_ptr<ChildProcess> StartGame(const Testing::XvfbSession& x,
                                         const std::filesystem::path& dataDir) {
     return std::make_unique<ChildProcess>(
-        std::vector<std::string>{GLASSFALL_BINARY, "--trace", "--seed", "1", "--data-dir",
-                                 dataDir.string()},
+        std::vector<std::string>{GLASSFALL_BINARY, "--trace", "--seed", "1", "--no-lesson",
+                                 "--data-dir", dataDir.string()},
         x.GameEnvironment(), false);
 }
 

@@ -4,6 +4,7 @@
 #include "engine/Component.h"
 #include "engine/RuntimeFixture.h"
 #include "engine/Sequence.h"
+#include "engine/platform/headless/NullRenderDevice.h"
 
 using namespace Engine;
 
@@ -118,4 +119,80 @@ TEST_F(RuntimePauseTest, TouchesEndOnTheWayOutAndInputWhilePausedIsDropped) {
     Touch(InputEvent::Kind::TouchDown);
     Step();
     EXPECT_EQ(counter->touchCounts.back(), 1);  // input works again after the resume
+}
+
+namespace {
+
+// Runs in the steps of a pause the game holds, and counts what it sees there.
+class PausedCounter : public Component {
+public:
+    int pausedUpdates = 0;
+    std::vector<int> touchCounts;
+    int backPresses = 0;
+
+protected:
+    void Awake() override { GetRuntime().RunWhilePaused(*this); }
+    void PausedUpdate() override {
+        ++pausedUpdates;
+        touchCounts.push_back(GetRuntime().GetInput().TouchCount());
+        backPresses += GetRuntime().GetInput().BackPressed() ? 1 : 0;
+    }
+};
+
+int CountAppEvents(const std::vector<nlohmann::ordered_json>& events) {
+    int count = 0;
+    for (const auto& event : events) {
+        count += event["event"] == "app" ? 1 : 0;
+    }
+    return count;
+}
+
+}  // namespace
+
+// A pause the game holds (a pause menu) is the background's pause for the game, but the app is
+// still in the foreground: input comes, the components that asked run, the frame is drawn.
+TEST_F(RuntimePauseTest, APauseTheGameHoldsRunsNoFrameButTakesInputForWhatRunsWhilePaused) {
+    std::vector<nlohmann::ordered_json> events;
+    Rt().GetTrace().AddListener(
+        [&events](const nlohmann::ordered_json& e) { events.push_back(e); });
+    auto* menu = Make("Menu")->AddComponent<PausedCounter>();
+    Step();
+    const int updates = counter->updates;
+    const auto frame = Rt().GetTime().FrameCount();
+    const auto drawn = _platform.Render().FrameCount();
+
+    Rt().HoldPause(true);
+    EXPECT_TRUE(Rt().GetApplication().IsPaused());
+    EXPECT_EQ(counter->pauses, (std::vector<std::string>{"pause"}));
+    Touch(InputEvent::Kind::TouchDown);
+    InputEvent back;
+    back.kind = InputEvent::Kind::Back;
+    _platform.QueueInput(back);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FALSE(Rt().Step(1.0 / 60.0));
+    }
+    EXPECT_EQ(counter->updates, updates);
+    EXPECT_EQ(Rt().GetTime().FrameCount(), frame);
+    EXPECT_EQ(menu->pausedUpdates, 4);
+    EXPECT_EQ(menu->touchCounts.back(), 1) << "the finger reached the paused step";
+    EXPECT_EQ(menu->backPresses, 1) << "one press reads in one step";
+    EXPECT_EQ(_platform.Render().FrameCount(), drawn + 4);
+
+    // The platform on top of it: nothing at all runs, and coming back finds the hold.
+    _platform.QueuePause(true);
+    Step(3);
+    EXPECT_EQ(menu->pausedUpdates, 4);
+    _platform.QueuePause(false);
+    Step(2);
+    EXPECT_TRUE(Rt().GetApplication().IsPaused());
+    EXPECT_EQ(menu->pausedUpdates, 6);
+    EXPECT_EQ(counter->updates, updates);
+
+    Rt().HoldPause(false);
+    EXPECT_TRUE(Rt().Step(1.0 / 60.0));
+    EXPECT_EQ(counter->updates, updates + 1);
+    EXPECT_EQ(menu->pausedUpdates, 6);
+    EXPECT_EQ(counter->pauses, (std::vector<std::string>{"pause", "resume"}));
+    // The app went away once and came back once, however many held it.
+    EXPECT_EQ(CountAppEvents(events), 2);
 }

@@ -53,15 +53,18 @@ constexpr const char* START_PLAY =
 
 }  // namespace
 
-// Going to the background stops the match: nothing happens while away, and coming back goes
-// on from the very frame it left, as if the pause had never been.
-TEST(PauseRunTest, AMatchStandsStillWhilePausedAndGoesOnExactlyWhereItStood) {
+// Going to the background stops the match: nothing happens while away, coming back finds it
+// still paused under the pause menu, and only the menu's Resume goes on, from the very frame it
+// left, as if the pause had never been.
+TEST(PauseRunTest, AMatchComesBackUnderThePauseMenuAndGoesOnFromResumeExactlyWhereItStood) {
     Testing::TempDir pausedDir;
     Testing::TempDir straightDir;
     const ProgramRun paused = RunScript(std::string(START_PLAY) +
                                             "pause\n"
                                             "wait-seconds 30\n"
                                             "resume\n"
+                                            "wait-seconds 20\n"
+                                            "tap-button resume\n"
                                             "wait-event result\n",
                                         pausedDir);
     const ProgramRun straight =
@@ -69,28 +72,45 @@ TEST(PauseRunTest, AMatchStandsStillWhilePausedAndGoesOnExactlyWhereItStood) {
     ASSERT_EQ(paused.status, EXIT_OK);
     ASSERT_EQ(straight.status, EXIT_OK);
 
-    // From the pause until the next frame runs only the app's own call-backs are heard (the
-    // pause and the resume, the social SDK told of the return), all stamped with the frame it
-    // left; the game itself is silent.
+    // From the pause until the next frame runs only the app's own call-backs and the menu are
+    // heard (the pause, the menu opening by itself, the social SDK told of the return, the
+    // menu's Resume and the app's), all stamped with the frame it left; the game itself is
+    // silent, the 20 s back in the foreground included.
     Events game;
+    Events away;
     int pauseFrame = -1;
-    bool away = false;
+    bool isAway = false;
     for (const auto& event : paused.events) {
         if (event["event"] == "app" && event["paused"].get<bool>()) {
-            away = true;
+            isAway = true;
             pauseFrame = event["frame"].get<int>();
         }
-        if (away && event["frame"].get<int>() > pauseFrame) {
-            away = false;
+        if (isAway && event["frame"].get<int>() > pauseFrame) {
+            isAway = false;
         }
-        if (away) {
+        if (isAway) {
             EXPECT_EQ(event["frame"].get<int>(), pauseFrame) << event.dump();
-            EXPECT_TRUE(event["event"] == "app" || event["event"] == "sdk") << event.dump();
+            if (event["event"] != "sdk") {
+                away.push_back(event);
+            }
             continue;
         }
         game.push_back(event);
     }
     EXPECT_GT(pauseFrame, 0);
+    // What each event says, its clock left out.
+    const auto said = [](const nlohmann::ordered_json& event) {
+        nlohmann::json fields = nlohmann::json::parse(event.dump());
+        fields.erase("frame");
+        fields.erase("time");
+        return fields;
+    };
+    ASSERT_EQ(away.size(), 4u);
+    EXPECT_EQ(said(away[0]), (nlohmann::json{{"event", "app"}, {"paused", true}}));
+    EXPECT_EQ(said(away[1]),
+              (nlohmann::json{{"event", "pause-menu"}, {"op", "open"}, {"by", "platform"}}));
+    EXPECT_EQ(said(away[2]), (nlohmann::json{{"event", "pause-menu"}, {"op", "resume"}}));
+    EXPECT_EQ(said(away[3]), (nlohmann::json{{"event", "app"}, {"paused", false}}));
     ASSERT_FALSE(game.empty());
     // The result's frame ends with the state hash that every result brings.
     ASSERT_GE(game.size(), 2u);

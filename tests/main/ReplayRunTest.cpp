@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -14,6 +15,14 @@ using Testing::ProgramOutput;
 using Testing::RunProgram;
 
 namespace {
+
+// Where the pause menu's Resume shows on a screen: 640 units down the 1080x1920 area that is
+// fitted inside it.
+int ResumePointY(int width, int height) {
+    const float scale =
+        std::min(static_cast<float>(width) / 1080.0f, static_cast<float>(height) / 1920.0f);
+    return static_cast<int>((static_cast<float>(height) - 1920.0f * scale) * 0.5f + 640.0f * scale);
+}
 
 // A random match: the home tap, a few shots at cells while the match surely runs, then taps
 // anywhere (the board, the UI, the water, the result view), pauses, waits and a second finger,
@@ -36,7 +45,10 @@ std::string RandomScript(unsigned seed, int width, int height) {
     for (int line = 0; line < 60; ++line) {
         switch (pick(0, 9)) {
             case 0:
-                script += "pause\nwait-frames 3\nresume\n";
+                // A match comes back under the pause menu: a tap where its Resume stands (in the
+                // 9:16 area fitted to the screen) goes on; elsewhere it is one more random tap.
+                script += fmt::format("pause\nwait-frames 3\nresume\ntap {} {}\n", width / 2,
+                                      ResumePointY(width, height));
                 break;
             case 1:
                 script += fmt::format("down {} {} 1\nmove {} {} 1\nup {} {} 1\n", pick(0, width),

@@ -38,7 +38,14 @@ inline std::vector<FaceToBake> FacesToBake() {
     const std::u32string switches =
         U"Sound: On Off"
         U"Vibration: On Off";
-    const std::u32string pauseHint = U"Tap or press Esc to resume";
+    const std::u32string menuButtons = U"Resume Restart Home How to play";
+    const std::u32string lessonSteps =
+        U"Tap a tile to shoot it."
+        U"Cut every way to the goals"
+        U"and the floor sinks with them."
+        U"Six bullets, then a reload.";
+    const std::u32string lessonButtons = U"Skip Next Play";
+    const std::u32string lessonCounter = U"0123456789 /";
     const std::u32string titles =
         U"Stage clear"
         U"Too late"
@@ -52,11 +59,16 @@ inline std::vector<FaceToBake> FacesToBake() {
     return {
         {"regular",
          "DejaVuSans.ttf",
-         {{36, U""},  // the home subtitle at 720x1280
+         {{29, lessonCounter},
+          {36, U""},  // the home subtitle at 720x1280
           {37, resultSubtitles},
-          {54, homeSubtitle + switches + pauseHint},
+          {40, lessonButtons},
+          {43, menuButtons},
+          {44, lessonCounter},
+          {54, homeSubtitle + switches + lessonSteps},
           {56, resultSubtitles},
-          {60, debugLabels}}},
+          {60, debugLabels + lessonButtons},
+          {64, menuButtons}}},
         {"bold",
          "DejaVuSans-Bold.ttf",
          {{48, U""},  // the prompts at 720x1280

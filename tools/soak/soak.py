@@ -84,15 +84,36 @@ class Case:
         self.lines, self.paused_frames = self._script(rng, step)
         self.frames = int(RUN_SECONDS / step) + self.paused_frames + 600
 
+    def _area(self):
+        # The 1080x1920 layout area fitted inside the screen: its scale, left and top.
+        scale = min(self.width / 1080, self.height / 1920)
+        return scale, (self.width - 1080 * scale) / 2, (self.height - 1920 * scale) / 2
+
+    def _on_pause_button(self, x, y):
+        # The playing display's pause button (160 units, centred at 980, 100 of the area), with
+        # a little room: a random tap there would leave the match waiting under its menu.
+        scale, left, top = self._area()
+        return (abs(x - (left + 980 * scale)) < 90 * scale and
+                abs(y - (top + 100 * scale)) < 90 * scale)
+
     def _point(self, rng, margin=0.1):
-        # Anywhere on the screen, and a little off it.
-        x = rng.uniform(-margin, 1 + margin) * self.width
-        y = rng.uniform(-margin, 1 + margin) * self.height
-        return f"{x:.1f} {y:.1f}"
+        # Anywhere on the screen, and a little off it, but the pause button.
+        while True:
+            x = rng.uniform(-margin, 1 + margin) * self.width
+            y = rng.uniform(-margin, 1 + margin) * self.height
+            if not self._on_pause_button(x, y):
+                return f"{x:.1f} {y:.1f}"
+
+    def _resume_point(self):
+        # The pause menu's Resume: 640 units down the layout area.
+        scale, _, top = self._area()
+        return f"{self.width / 2:.1f} {top + 640 * scale:.1f}"
 
     def _pause(self, rng, lines):
         frames = rng.randint(1, 40)
-        lines += ["pause", f"wait-frames {frames}", "resume"]
+        # A match in play comes back under the pause menu: a tap on its Resume goes on (on the
+        # home or a result view it is one more tap).
+        lines += ["pause", f"wait-frames {frames}", "resume", f"tap {self._resume_point()}"]
         return frames
 
     def _script(self, rng, step):

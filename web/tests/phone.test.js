@@ -117,7 +117,7 @@ describe('a phone', () => {
     }
   });
 
-  test('pauses while the page is hidden and plays on when it is back', async () => {
+  test('pauses while the page is hidden and comes back under the pause menu until Resume', async () => {
     const { context, page } = await game.openGame(session, game.PHONE);
     try {
       await game.reachHome(page);
@@ -128,12 +128,22 @@ describe('a phone', () => {
 
       await game.setHidden(page, true);
       const paused = await game.waitForEvent(page, 'app', { paused: true }, { from: playing.index });
+      await game.waitForEvent(page, 'pause-menu', { op: 'open', by: 'platform' }, { from: paused.index });
       // Never shooting loses within seconds of play; hidden, nothing at all goes on.
       await page.waitForTimeout(6000);
       const hidden = (await game.trace(page)).slice(paused.index + 1);
-      assert.deepEqual(hidden.filter((e) => e.event !== 'storage'), [], 'events while hidden');
+      assert.deepEqual(hidden.filter((e) => e.event !== 'storage' && e.event !== 'pause-menu'), [],
+        'events while hidden');
 
+      // Back in sight the match still waits, under the menu: no result, however long.
       await game.setHidden(page, false);
+      await game.waitForPlayTime(page, 6);
+      const back = (await game.trace(page)).slice(paused.index + 1);
+      assert.deepEqual(back.filter((e) => e.event === 'result' || e.event === 'app'), [], 'ran under the menu');
+      assert.notEqual(await game.buttonScreenPoint(page, 'resume'), null);
+
+      await game.pressButton(page, 'resume', TOUCH);
+      await game.waitForEvent(page, 'pause-menu', { op: 'resume' }, { from: paused.index });
       await game.waitForEvent(page, 'app', { paused: false }, { from: paused.index });
       const result = await game.waitForEvent(page, 'result', {}, { from: paused.index });
       assert.equal(result.event.outcome, 'lose');

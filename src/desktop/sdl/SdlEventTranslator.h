@@ -14,8 +14,8 @@
 namespace Desktop {
 
 // Turns SDL's window and input events into what the engine understands: touches, mouse buttons,
-// the app's pause and the request to quit, and the desktop's own keys (Esc pauses, F11 goes
-// fullscreen).
+// the app's pause and the request to quit, and the desktop's own keys (Esc is the back key,
+// F11 goes fullscreen).
 //
 // The app runs while its window is in sight and has the focus, as a phone's app runs only in the
 // foreground: minimising or hiding the window pauses it, and so does losing the focus; it resumes
@@ -32,7 +32,7 @@ public:
         bool cancelInput = false;   // focus went: every touch and button is let go
         bool quit = false;
         bool resized = false;
-        bool togglePause = false;       // Esc: the player pauses or resumes
+        bool togglePause = false;       // Esc: the player's back key (pause menu)
         bool toggleFullscreen = false;  // F11
         bool pressed = false;           // a finger or a mouse button went down
     };

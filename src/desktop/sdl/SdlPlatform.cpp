@@ -7,7 +7,6 @@
 #include <fmt/format.h>
 
 #include "desktop/DriverLeakGuard.h"
-#include "desktop/PauseOverlay.h"
 #include "desktop/gl/GlRenderDevice.h"
 #include "desktop/openal/OpenAlDevice.h"
 #include "desktop/sdl/OffscreenFrameLimiter.h"
@@ -145,7 +144,6 @@ void SdlPlatform::PresentPausedFrame(Engine::Runtime& runtime) {
         return;
     }
     _renderer->RenderFrame(runtime);
-    _renderer->RenderOverlay(BuildPauseOverlay(ScreenSize()), ScreenSize());
     Present();
 }
 
@@ -237,20 +235,22 @@ void SdlPlatform::PollEvents(Engine::Runtime& runtime) {
     if (actions.cancelInput) {
         runtime.GetInput().CancelAll();
     }
-    const PauseState::Outcome pause = _pause.Take(actions);
     // A paused runtime drops input, and this frame's events come as one batch: coming back goes
     // first, so the click that brings the window back into focus reaches the game, and going
     // away goes last, after what was touched before it.
-    if (pause.changed && !pause.paused) {
+    if (actions.pause && !*actions.pause) {
         runtime.SetPaused(false);
     }
-    // The tap that ends the player's pause only resumes; it is not a tap in the game.
-    if (!pause.dropInput) {
-        for (const Engine::InputEvent& input : actions.input) {
-            runtime.GetInput().Push(input);
-        }
+    for (const Engine::InputEvent& input : actions.input) {
+        runtime.GetInput().Push(input);
     }
-    if (pause.changed && pause.paused) {
+    // Esc is the player's back key: the game opens its pause menu on it, or closes it.
+    if (actions.togglePause) {
+        Engine::InputEvent back;
+        back.kind = Engine::InputEvent::Kind::Back;
+        runtime.GetInput().Push(back);
+    }
+    if (actions.pause && *actions.pause) {
         runtime.SetPaused(true);
     }
     auto queued = std::move(_queued);

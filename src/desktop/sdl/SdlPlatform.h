@@ -6,7 +6,6 @@
 
 #include <glm/glm.hpp>
 
-#include "desktop/sdl/PauseState.h"
 #include "desktop/sdl/SdlEventTranslator.h"
 #include "engine/Input.h"
 #include "engine/Platform.h"
@@ -64,10 +63,8 @@ public:
     void QueueInput(const Engine::InputEvent& event) { _queued.push_back({false, false, event}); }
     void QueuePause(bool paused) { _queued.push_back({true, paused, {}}); }
 
-    // Paused by the player (Esc), not by the window system; a tap or Esc resumes.
-    bool IsPausedByPlayer() const { return _pause.IsPausedByPlayer(); }
-    // While the app is paused no frame runs: this draws the frame as it stood with the "Paused"
-    // overlay over it, and shows it.
+    // While the window system has the app paused no frame runs: this draws the frame as it
+    // stood (the game's pause menu included, when it shows) and shows it.
     void PresentPausedFrame(Engine::Runtime& runtime);
     void ToggleFullscreen();
     bool IsFullscreen() const;
@@ -100,7 +97,6 @@ private:
     std::unique_ptr<Engine::NullAudioDevice> _silence;
     SdlEventTranslator _translator;
     std::vector<Queued> _queued;
-    PauseState _pause;
 };
 
 }  // namespace Desktop

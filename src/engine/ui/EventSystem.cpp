@@ -23,6 +23,7 @@ EventSystem* EventSystem::Current(Runtime& runtime) {
 
 void EventSystem::OnAttach() {
     GetRuntime().GetGui().RegisterEventSystem(this);
+    GetRuntime().RunWhilePaused(*this);
 }
 
 void EventSystem::OnDetach() {

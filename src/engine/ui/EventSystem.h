@@ -14,7 +14,8 @@ namespace Engine {
 class Runtime;
 class UiButton;
 
-// Turns the pointer into UI clicks; one per app.
+// Turns the pointer into UI clicks; one per app. It runs in the steps of a pause the game holds
+// too, so a pause menu can be tapped over the frozen game.
 //
 // Each Update (of the current event system only) reads one pointer (see UiPointer). A press picks
 // the topmost ray cast hit and the nearest enabled UiButton on that object or its parents; a
@@ -41,6 +42,8 @@ public:
 
 protected:
     void Update() override;
+    // A pause the game holds still takes taps on the UI (its pause menu).
+    void PausedUpdate() override { Update(); }
     void OnAttach() override;
     void OnDetach() override;
 

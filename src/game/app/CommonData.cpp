@@ -79,12 +79,17 @@ void CommonData::LoadPlayData() {
     isSoundOn = ReadInt(PLAYER_PREFS_KEY_IS_SOUND_ON, 1) != 0;
     isVibrationOn = ReadInt(PLAYER_PREFS_KEY_IS_VIBRATION_ON, 1) != 0;
     stageId = ReadInt(PLAYER_PREFS_KEY_STAGE_ID, 1);
+    isLessonSeen = ReadInt(PLAYER_PREFS_KEY_IS_LESSON_SEEN, 0) != 0;
 }
 
 bool CommonData::SavePlayData() {
     PlayerPrefs::SetInt(PLAYER_PREFS_KEY_IS_SOUND_ON, isSoundOn ? 1 : 0);
     PlayerPrefs::SetInt(PLAYER_PREFS_KEY_IS_VIBRATION_ON, isVibrationOn ? 1 : 0);
     PlayerPrefs::SetInt(PLAYER_PREFS_KEY_STAGE_ID, stageId);
+    // Written once it is true only: until then a save holds the same keys as ever.
+    if (isLessonSeen) {
+        PlayerPrefs::SetInt(PLAYER_PREFS_KEY_IS_LESSON_SEEN, 1);
+    }
     return PlayerPrefs::Save();  // traced by TraceSave; a failure is logged by the store
 }
 

@@ -16,13 +16,16 @@ namespace Project {
 class TilePattern;
 
 // What every scene shares for the whole run: the player's settings (kept in PlayerPrefs under
-// three fixed keys), the fader and the stage table. The project scene manager makes the one
+// fixed keys), the fader and the stage table. The project scene manager makes the one
 // instance at start-up; reach it as SceneManager::Instance()->GetCommonData().
 class CommonData {
 public:
     static constexpr const char* PLAYER_PREFS_KEY_IS_SOUND_ON = "isSoundOn";
     static constexpr const char* PLAYER_PREFS_KEY_IS_VIBRATION_ON = "isVibrationOn";
     static constexpr const char* PLAYER_PREFS_KEY_STAGE_ID = "stageId";
+    // Set once the player has gone through (or skipped) the first-play lesson; a save without
+    // it (made before the lesson existed) reads as not yet seen.
+    static constexpr const char* PLAYER_PREFS_KEY_IS_LESSON_SEEN = "isLessonSeen";
 
     // Loads the stage table; throws Kiln::CsvDataError when it is missing or malformed.
     explicit CommonData(Engine::Runtime& runtime);
@@ -40,19 +43,28 @@ public:
     // A board the match plays instead of its stage's own; none in play. The solver and its tests
     // play every built-in board through the real match with it.
     const TilePattern* boardOverride = nullptr;
+    // The first-play lesson has been through, saved with the rest.
+    bool isLessonSeen = false;
+    // Whether this run teaches a first play at all: the window and the page do; the headless
+    // runner (and a scripted run) only when asked, so that its scripts keep their meaning. Not
+    // saved.
+    bool isLessonOffered = false;
+    // The next load of the match starts play at once, past its home view (a restart). Not
+    // saved.
+    bool startPlayOnLoad = false;
     // Matches lost in a row on the current stage (a win starts it again); the hint shows after
     // two. Not saved: a new run starts from none.
     int lossesInARow = 0;
     Engine::Handle<Transition> transition;
     StageDataLoader stageDataLoader;
 
-    // Absent keys give their first-run values: sound on, vibration on, stage 1. A switch reads
-    // as on for any non-zero value.
+    // Absent keys give their first-run values: sound on, vibration on, stage 1, the lesson not
+    // seen. A switch reads as on for any non-zero value.
     void LoadPlayData();
-    // Writes all three keys (switches as 1 / 0) and saves the store once. True only when the file
-    // reached the disk; a failed save is logged by the store and stays pending there, so the next
-    // save (or pause) writes it. Every save that reaches the disk, this one or a later one at a
-    // pause, traces "save" with the three values as written.
+    // Writes every key (switches as 1 / 0; the lesson's only once seen) and saves the store once.
+    // True only when the file reached the disk; a failed save is logged by the store and stays
+    // pending there, so the next save (or pause) writes it. Every save that reaches the disk, this
+    // one or a later one at a pause, traces "save" with the three values as written.
     bool SavePlayData();
     // The stage after a win: one more, except that the highest int stays where it is.
     void AdvanceStage();

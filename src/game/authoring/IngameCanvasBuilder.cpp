@@ -21,7 +21,9 @@
 #include "game/views/ClearResultView.h"
 #include "game/views/HomeView.h"
 #include "game/views/IngameView.h"
+#include "game/views/LessonView.h"
 #include "game/views/LoseResultView.h"
+#include "game/views/PauseMenuView.h"
 #include "game/views/PlayingView.h"
 #include "game/views/StageText.h"
 
@@ -54,9 +56,42 @@ constexpr float HOME_SWITCH_Y = 1780.0f;
 constexpr glm::vec2 SWITCH_SIZE{480.0f, 120.0f};
 constexpr float SWITCH_X = 265.0f;  // each switch's centre from the middle
 
-// Playing: the bullets along the top, the stage under them.
+// Playing: the bullets along the top, the stage under them, the pause button in the top right
+// corner beside the bullets (160 units: over 48 CSS pixels on the smallest phones).
 constexpr float BULLETS_Y = 90.0f;
 constexpr float PLAYING_STAGE_Y = 190.0f;
+constexpr float PAUSE_BUTTON_SIZE = 160.0f;
+constexpr float PAUSE_BUTTON_X = SAFE_WIDTH * 0.5f - 100.0f;
+constexpr float PAUSE_BUTTON_Y = 100.0f;
+constexpr glm::vec2 PAUSE_BAR_SIZE{30.0f, 84.0f};
+constexpr float PAUSE_BAR_X = 26.0f;
+
+// The pause menu: the title high, a column of buttons below, the switches side by side like the
+// home view's.
+constexpr glm::vec4 MENU_DIM{0.01f, 0.04f, 0.09f, 0.7f};
+constexpr glm::vec4 MENU_PLATE{0.16f, 0.36f, 0.52f, 0.85f};
+constexpr float MENU_TITLE_Y = 380.0f;
+constexpr float MENU_RESUME_Y = 640.0f;
+constexpr float MENU_RESTART_Y = 830.0f;
+constexpr float MENU_HOME_Y = 1020.0f;
+constexpr float MENU_SWITCH_Y = 1230.0f;
+constexpr float MENU_HOW_TO_PLAY_Y = 1440.0f;
+constexpr glm::vec2 MENU_BUTTON_SIZE{600.0f, 150.0f};
+constexpr glm::vec2 MENU_SWITCH_SIZE{480.0f, 150.0f};
+
+// The lesson: a panel, high or low in the area (whichever leaves the hint ring free), with the
+// step's text, its counter and two buttons. Heights inside the panel are from its top.
+constexpr glm::vec4 LESSON_DIM{0.01f, 0.04f, 0.09f, 0.2f};
+constexpr glm::vec4 LESSON_PLATE{0.03f, 0.1f, 0.2f, 0.88f};
+constexpr glm::vec2 LESSON_PANEL_SIZE{1000.0f, 440.0f};
+constexpr float LESSON_HIGH_Y = 600.0f;
+constexpr float LESSON_LOW_Y = 1400.0f;
+constexpr float LESSON_TEXT_Y = 130.0f;
+constexpr glm::vec2 LESSON_TEXT_SIZE{940.0f, 200.0f};
+constexpr float LESSON_COUNTER_Y = 255.0f;
+constexpr float LESSON_BUTTON_Y = 360.0f;
+constexpr float LESSON_BUTTON_X = 230.0f;
+constexpr glm::vec2 LESSON_BUTTON_SIZE{400.0f, 140.0f};
 
 // Results: the texts high above the enemies the camera looks at, the prompt at the bottom.
 constexpr float RESULT_STAGE_Y = 170.0f;
@@ -136,6 +171,97 @@ std::pair<Engine::UiButton*, Engine::UiText*> SwitchButton(Engine::Runtime& runt
     return {button, label};
 }
 
+// A plate that takes the tap, with a label on it; the switches of the pause menu too.
+std::pair<Engine::UiButton*, Engine::UiText*> PlateButton(Engine::Runtime& runtime,
+                                                          Engine::SceneObject* parent,
+                                                          const char* name, const char* text,
+                                                          float x, float y, glm::vec2 size,
+                                                          float fontSize) {
+    Engine::SceneObject* object = runtime.CreateObject(name, parent);
+    SafeRect(object, x, y, size);
+    object->AddComponent<Engine::UiImage>()->color = MENU_PLATE;
+    auto* button = object->AddComponent<Engine::UiButton>();
+    Engine::SceneObject* labelObject = FullScreen(runtime, "Label", object);
+    Engine::UiText* label = Text(labelObject, text, fontSize, GLASS_TEXT, false);
+    label->raycastTarget = false;
+    return {button, label};
+}
+
+// The pause button: a plate with two bars on it.
+Engine::UiButton* BuildPauseButton(Engine::Runtime& runtime, Engine::SceneObject* area) {
+    Engine::SceneObject* object = runtime.CreateObject("PauseButton", area);
+    SafeRect(object, PAUSE_BUTTON_X, PAUSE_BUTTON_Y, glm::vec2(PAUSE_BUTTON_SIZE));
+    object->AddComponent<Engine::UiImage>()->color = SWITCH_PLATE;
+    auto* button = object->AddComponent<Engine::UiButton>();
+    for (const float x : {-PAUSE_BAR_X, PAUSE_BAR_X}) {
+        Engine::SceneObject* bar = runtime.CreateObject("Bar", object);
+        Rect(bar, {0.5f, 0.5f}, {x, 0.0f}, PAUSE_BAR_SIZE);
+        auto* image = bar->AddComponent<Engine::UiImage>();
+        image->color = GLASS_TEXT;
+        image->raycastTarget = false;
+    }
+    return button;
+}
+
+PauseMenuView* BuildPauseMenuView(Engine::Runtime& runtime, Engine::SceneObject* canvas) {
+    Engine::SceneObject* root = FullScreen(runtime, "PauseMenuView", canvas);
+    // The dim takes every tap that misses a button: nothing under the menu is pressed.
+    Engine::SceneObject* dim = FullScreen(runtime, "Background", root);
+    dim->AddComponent<Engine::UiImage>()->color = MENU_DIM;
+    // The stage stays in sight from the playing display under the dim.
+    Engine::SceneObject* area = SafeArea(runtime, root);
+    Caption(runtime, area, "Title", PauseMenuView::TITLE_TEXT, MENU_TITLE_Y, 140.0f, GLASS_TEXT,
+            true);
+    const auto button = [&](const char* name, const char* text, float y) {
+        return PlateButton(runtime, area, name, text, 0.0f, y, MENU_BUTTON_SIZE, 64.0f).first;
+    };
+    Engine::UiButton* resume = button("Resume", PauseMenuView::RESUME_TEXT, MENU_RESUME_Y);
+    Engine::UiButton* restart = button("Restart", PauseMenuView::RESTART_TEXT, MENU_RESTART_Y);
+    Engine::UiButton* home = button("Home", PauseMenuView::HOME_TEXT, MENU_HOME_Y);
+    const auto [sound, soundLabel] = PlateButton(runtime, area, "SoundSwitch", "", -SWITCH_X,
+                                                 MENU_SWITCH_Y, MENU_SWITCH_SIZE, 54.0f);
+    const auto [vibration, vibrationLabel] = PlateButton(
+        runtime, area, "VibrationSwitch", "", SWITCH_X, MENU_SWITCH_Y, MENU_SWITCH_SIZE, 54.0f);
+    Engine::UiButton* howToPlay =
+        button("HowToPlay", PauseMenuView::HOW_TO_PLAY_TEXT, MENU_HOW_TO_PLAY_Y);
+    auto* view = root->AddComponent<PauseMenuView>();
+    view->SetParts(
+        {resume, restart, home, sound, soundLabel, vibration, vibrationLabel, howToPlay});
+    view->ShowSwitches(true, true);
+    return view;
+}
+
+LessonView* BuildLessonView(Engine::Runtime& runtime, Engine::SceneObject* canvas) {
+    Engine::SceneObject* root = FullScreen(runtime, "LessonView", canvas);
+    Engine::SceneObject* dim = FullScreen(runtime, "Background", root);
+    dim->AddComponent<Engine::UiImage>()->color = LESSON_DIM;
+    Engine::SceneObject* area = SafeArea(runtime, root);
+    Engine::SceneObject* panel = runtime.CreateObject("Panel", area);
+    Engine::UiRect* panelRect = SafeRect(panel, 0.0f, LESSON_LOW_Y, LESSON_PANEL_SIZE);
+    panel->AddComponent<Engine::UiImage>()->color = LESSON_PLATE;
+
+    Engine::SceneObject* textObject = runtime.CreateObject("Step", panel);
+    SafeRect(textObject, 0.0f, LESSON_TEXT_Y, LESSON_TEXT_SIZE);
+    Engine::UiText* text = Text(textObject, LessonView::StepText(0), 54.0f, GLASS_TEXT, false);
+    text->raycastTarget = false;
+    Engine::SceneObject* counterObject = runtime.CreateObject("Counter", panel);
+    SafeRect(counterObject, 0.0f, LESSON_COUNTER_Y, {300.0f, 70.0f});
+    Engine::UiText* counter = Text(counterObject, "1 / 3", 44.0f, GOLD_TEXT, false);
+    counter->raycastTarget = false;
+
+    const auto [skip, skipLabel] =
+        PlateButton(runtime, panel, "Skip", LessonView::SKIP_TEXT, -LESSON_BUTTON_X,
+                    LESSON_BUTTON_Y, LESSON_BUTTON_SIZE, 60.0f);
+    const auto [next, nextLabel] =
+        PlateButton(runtime, panel, "Next", LessonView::NEXT_TEXT, LESSON_BUTTON_X, LESSON_BUTTON_Y,
+                    LESSON_BUTTON_SIZE, 60.0f);
+    (void)skipLabel;
+    auto* view = root->AddComponent<LessonView>();
+    view->SetParts({panelRect, text, counter, next, nextLabel, skip, LESSON_HIGH_Y, LESSON_LOW_Y});
+    view->ShowStep(0);
+    return view;
+}
+
 HomeView* BuildHomeView(Engine::Runtime& runtime, Engine::SceneObject* canvas) {
     Engine::SceneObject* root = FullScreen(runtime, "HomeView", canvas);
     Engine::UiButton* background = BackgroundButton(runtime, root, HOME_DIM);
@@ -209,6 +335,7 @@ PlayingView* BuildPlayingView(Engine::Runtime& runtime, Engine::SceneObject* can
     BulletView* bullets = BuildBulletView(runtime, area, atlas);
     Engine::UiText* stage =
         Caption(runtime, area, "Stage", StageText(1), PLAYING_STAGE_Y, 54.0f, GLASS_TEXT, false);
+    Engine::UiButton* pause = BuildPauseButton(runtime, area);
 
     // The marker goes straight on the canvas, so that it can follow the finger anywhere.
     Engine::SceneObject* marker = runtime.CreateObject("TargetMarker", root);
@@ -229,7 +356,7 @@ PlayingView* BuildPlayingView(Engine::Runtime& runtime, Engine::SceneObject* can
 
     auto* view = root->AddComponent<PlayingView>();
     view->SetParts({gameCamera, canvasObject->GetComponent<Engine::Canvas>(), bullets, markerImage,
-                    crossImage, stage});
+                    crossImage, stage, pause});
     return view;
 }
 
@@ -272,14 +399,21 @@ IngameView* BuildIngameCanvas(Engine::Runtime& runtime, Engine::SceneObject* par
         BuildResultView<LoseResultView>(runtime, canvasObject, "LoseResultView", "Too late",
                                         "One of them reached the goal.", GLASS_TEXT);
 
+    // Last, so that they lie over everything else.
+    PauseMenuView* menu = BuildPauseMenuView(runtime, canvasObject);
+    LessonView* lesson = BuildLessonView(runtime, canvasObject);
+
     // Only the home view shows until the scene sets its first layout.
     clear->Object().SetActive(false);
     lose->Object().SetActive(false);
+    menu->Object().SetActive(false);
+    lesson->Object().SetActive(false);
     playing->TargetMarker()->Object().SetActive(false);
     playing->StageLabel()->Object().SetActive(false);
+    playing->PauseButton()->Object().SetActive(false);
 
     auto* view = canvasObject->AddComponent<IngameView>();
-    view->SetParts({atlas, home, playing, clear, clearResultEffect, lose});
+    view->SetParts({atlas, home, playing, clear, clearResultEffect, lose, menu, lesson});
     return view;
 }
 

@@ -168,6 +168,7 @@ void BuildIngameScene(Engine::Runtime& runtime, Engine::Scene& scene) {
             runtime.GetResources().Instantiate(HINT_RING_TEMPLATE_PATH, root)) {
         if (auto* marker = hint->GetComponent<HintMarker>()) {
             marker->SetScene(ingame);
+            ingame->SetHintMarker(marker);
         }
     }
 }

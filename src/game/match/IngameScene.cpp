@@ -163,7 +163,19 @@ Engine::Sequence IngameScene::Load() {
     SetState(State::Home);
     _ingameView.Get()->SetHomeLayout([this] { OnClickStartPlay(); }, [this] { OnClickLogo(); });
     MatchFeedback::BindSettingSwitches(*_ingameView.Get());
+    _ingameView.Get()->GetPlayingView()->SetOnClickPause([this] { OpenPauseMenu("button"); });
     co_await HideLoading();
+    if (!self) {
+        co_return;
+    }
+    // A restart comes back straight into play.
+    if (const SceneManager* current = SceneManager::Instance()) {
+        if (CommonData* common = current->GetCommonData();
+            common != nullptr && common->startPlayOnLoad) {
+            common->startPlayOnLoad = false;
+            OnClickStartPlay();
+        }
+    }
 }
 
 void IngameScene::ChooseTilePattern(int stageId, const TilePattern* boardOverride) {
@@ -379,7 +391,10 @@ void IngameScene::Update() {
     if (_debugGUI) {
         _debugGUI->OnUpdate();
     }
-    if (_state == State::Playing) {
+    if (_state == State::Playing && GetRuntime().GetInput().BackPressed()) {
+        OpenPauseMenu("back");
+    }
+    if (_state == State::Playing && !_isLeaving && !_isPauseMenuOpen) {
         const float dt = GetRuntime().GetTime().DeltaTime();
         if (_reloadTimer > 0.0f) {
             _reloadTimer = std::max(_reloadTimer - dt, 0.0f);
@@ -437,6 +452,9 @@ void IngameScene::OnClickStartPlay() {
     // The tap that started play is not a shot.
     Kiln::TouchUtility::ResetTouchState();
     SetState(State::Playing);
+    if (IsLessonDue()) {
+        ShowLesson(false);
+    }
 }
 
 void IngameScene::OnClickLogo() {

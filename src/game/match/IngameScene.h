@@ -40,6 +40,7 @@ namespace Project {
 class DebugGUI;
 class Enemy;
 class Gun;
+class HintMarker;
 class IngameView;
 class Tile;
 
@@ -50,6 +51,11 @@ class Tile;
 //
 // Actors call back into it: tiles for the pooled glass-break effect, enemies for the goal
 // positions, the tiles and the stepped marks.
+//
+// A match in play can be paused under its pause menu (the pause button, the back key, or the
+// platform taking the app away: it comes back under the menu), and its first play on stage 1
+// teaches the game in a short lesson. Both hold the app paused, so nothing of the match runs
+// beneath them; play goes on only from the menu's Resume or the lesson's end.
 class IngameScene : public SceneBase {
 public:
     enum class State : std::int32_t {
@@ -86,6 +92,8 @@ public:
         float waterHeight = 0.0f;
     };
     void SetParts(const Parts& parts);
+    // The hint ring beside which the lesson stands; none: the lesson stands low.
+    void SetHintMarker(HintMarker* hintMarker);
 
     IngameScene();
     ~IngameScene() override;
@@ -149,10 +157,14 @@ public:
     IngameView* GetIngameView() const { return _ingameView.Get(); }
     Engine::SceneObject* Ground() const { return _ground.Get(); }
     DebugGUI* GetDebugGUI() const { return _debugGUI.get(); }
+    bool IsPauseMenuOpen() const { return _isPauseMenuOpen; }
+    // The lesson's step on show (from 0); -1 while it does not show.
+    int LessonStep() const { return _lessonStep; }
 
 protected:
     void Update() override;
     void OnGUI() override;
+    void OnApplicationPause(bool paused) override;
 
 private:
     // Tests and benchmarks reach the private steps through this.
@@ -193,6 +205,23 @@ private:
     void OnRemovedTileByTouch();
     Engine::Sequence CoPlayPoolEffect(EffectId effectId, glm::vec3 localPosition,
                                       float waitSeconds);
+
+    // The pause menu and the lesson (IngameScenePause.cpp).
+    // Opens the menu over a match in play and holds the app paused; `by` says what asked.
+    void OpenPauseMenu(const char* by);
+    void OnClickResume();
+    void OnClickRestart();
+    void OnClickHome();
+    void OnClickHowToPlay();
+    // Ends the match without a result and loads the stage again: its home view, or (restart)
+    // straight back; the pause lets go first.
+    void LeaveMatch(const char* op);
+    bool IsLessonDue() const;
+    void ShowLesson(bool fromMenu);
+    void OnClickLessonNext();
+    void EndLesson(const char* op);
+    void TracePauseMenu(const char* op, const char* by);
+    void TraceLesson(const char* op);
 
     // Reachability.
     void RemoveTileIfUnreachable(TilePoint tilePoint);
@@ -262,6 +291,12 @@ private:
     std::string _goalMarkerTemplate;
     float _waterHeight = 0.0f;
     MatchFeedback _feedback;
+    Engine::Handle<HintMarker> _hintMarker;
+    bool _isPauseMenuOpen = false;
+    // Restart or Home was chosen: play has ended and the stage loads again.
+    bool _isLeaving = false;
+    int _lessonStep = -1;
+    bool _isLessonFromMenu = false;
 };
 
 // Fisher-Yates from the back, drawing from the engine's shared generator (the game does not

@@ -10,6 +10,7 @@
 #include "game/app/SoundManager.h"
 #include "game/views/HomeView.h"
 #include "game/views/IngameView.h"
+#include "game/views/PauseMenuView.h"
 #include "game/views/PlayingView.h"
 
 namespace Project {
@@ -35,8 +36,12 @@ void MatchFeedback::BindSettingSwitches(IngameView& view) {
 
 void MatchFeedback::ShowSettingSwitches(IngameView& view) {
     const CommonData* common = PlayerSettings::Common();
-    view.GetHomeView()->ShowSwitches(common == nullptr || common->isSoundOn,
-                                     common != nullptr && common->isVibrationOn);
+    const bool isSoundOn = common == nullptr || common->isSoundOn;
+    const bool isVibrationOn = common != nullptr && common->isVibrationOn;
+    view.GetHomeView()->ShowSwitches(isSoundOn, isVibrationOn);
+    if (PauseMenuView* menu = view.GetPauseMenuView()) {
+        menu->ShowSwitches(isSoundOn, isVibrationOn);
+    }
 }
 
 void MatchFeedback::RefuseShot(IngameView& view, Engine::Trace& trace, const char* reason) {

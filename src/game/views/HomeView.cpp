@@ -4,7 +4,9 @@
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiText.h"
+#include "game/views/ButtonBinding.h"
 #include "game/views/StageText.h"
+#include "game/views/SwitchLook.h"
 #include "kiln/utility/ObjectExtensionMethods.h"
 
 namespace Project {
@@ -26,40 +28,10 @@ void HomeView::Initialize(std::function<void()> onClickBgCallback,
     }
 }
 
-namespace {
-
-constexpr float SWITCH_OFF_ALPHA = 0.45f;
-
-void Rebind(Engine::UiButton* button, std::function<void()> callback) {
-    if (button == nullptr) {
-        return;
-    }
-    button->onClick.RemoveAllListeners();
-    if (callback) {
-        button->onClick.AddListener(std::move(callback));
-    }
-}
-
-void ShowSwitch(Engine::UiButton* button, Engine::UiText* label, bool isOn, const char* onText,
-                const char* offText) {
-    if (label != nullptr) {
-        label->text = isOn ? onText : offText;
-        label->color.a = isOn ? 1.0f : SWITCH_OFF_ALPHA;
-    }
-    if (button != nullptr) {
-        if (auto* plate = button->Object().GetComponent<Engine::UiImage>()) {
-            plate->color.a = isOn ? HomeView::SWITCH_PLATE_ON_ALPHA
-                                  : HomeView::SWITCH_PLATE_ON_ALPHA * SWITCH_OFF_ALPHA;
-        }
-    }
-}
-
-}  // namespace
-
 void HomeView::InitializeSwitches(std::function<void()> onClickSoundCallback,
                                   std::function<void()> onClickVibrationCallback) {
-    Rebind(_soundButton.Get(), std::move(onClickSoundCallback));
-    Rebind(_vibrationButton.Get(), std::move(onClickVibrationCallback));
+    RebindClick(_soundButton.Get(), std::move(onClickSoundCallback));
+    RebindClick(_vibrationButton.Get(), std::move(onClickVibrationCallback));
 }
 
 void HomeView::ShowSwitches(bool isSoundOn, bool isVibrationOn) {

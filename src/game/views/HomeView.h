@@ -4,6 +4,7 @@
 
 #include "engine/Component.h"
 #include "engine/Handle.h"
+#include "game/views/SwitchLook.h"
 
 namespace Engine {
 class UiButton;
@@ -17,11 +18,11 @@ namespace Project {
 // on one never reaches it.
 class HomeView : public Engine::Component {
 public:
-    static constexpr const char* SOUND_ON_TEXT = "Sound: On";
-    static constexpr const char* SOUND_OFF_TEXT = "Sound: Off";
-    static constexpr const char* VIBRATION_ON_TEXT = "Vibration: On";
-    static constexpr const char* VIBRATION_OFF_TEXT = "Vibration: Off";
-    static constexpr float SWITCH_PLATE_ON_ALPHA = 0.6f;
+    static constexpr const char* SOUND_ON_TEXT = Project::SOUND_ON_TEXT;
+    static constexpr const char* SOUND_OFF_TEXT = Project::SOUND_OFF_TEXT;
+    static constexpr const char* VIBRATION_ON_TEXT = Project::VIBRATION_ON_TEXT;
+    static constexpr const char* VIBRATION_OFF_TEXT = Project::VIBRATION_OFF_TEXT;
+    static constexpr float SWITCH_PLATE_ON_ALPHA = Project::SWITCH_PLATE_ON_ALPHA;
 
     struct SwitchParts {
         Engine::UiButton* soundButton = nullptr;

@@ -1,10 +1,15 @@
 #include "game/views/IngameView.h"
 
 #include "engine/SceneObject.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/SpriteAtlas.h"
+#include "engine/ui/UiButton.h"
+#include "engine/ui/UiRect.h"
 #include "game/views/ClearResultView.h"
 #include "game/views/HomeView.h"
+#include "game/views/LessonView.h"
 #include "game/views/LoseResultView.h"
+#include "game/views/PauseMenuView.h"
 #include "game/views/PlayingView.h"
 #include "kiln/utility/ObjectExtensionMethods.h"
 
@@ -17,6 +22,8 @@ void IngameView::SetParts(const Parts& parts) {
     _clearResultView = parts.clearResultView;
     _clearResultEffect = parts.clearResultEffect;
     _loseResultView = parts.loseResultView;
+    _pauseMenuView = parts.pauseMenuView;
+    _lessonView = parts.lessonView;
 }
 
 void IngameView::Initialize() {
@@ -31,8 +38,30 @@ void IngameView::ShowClearEffect(bool show) {
     Kiln::SetActiveSafe(_clearResultEffect.Get(), show);
 }
 
+void IngameView::HideOverPlay() {
+    if (_pauseMenuView) {
+        ShowObject(_pauseMenuView.Get(), false);
+    }
+    if (_lessonView) {
+        ShowObject(_lessonView.Get(), false);
+    }
+}
+
+void IngameView::ShowPauseMenu(bool show) {
+    if (_pauseMenuView) {
+        ShowObject(_pauseMenuView.Get(), show);
+    }
+}
+
+void IngameView::ShowLesson(bool show) {
+    if (_lessonView) {
+        ShowObject(_lessonView.Get(), show);
+    }
+}
+
 void IngameView::SetHomeLayout(std::function<void()> onClickNextCallback,
                                std::function<void()> onClickLogoCallback) {
+    HideOverPlay();
     ShowObject(_homeView.Get(), true);
     _homeView.Get()->Initialize(std::move(onClickNextCallback), std::move(onClickLogoCallback));
     _playingView.Get()->Hide();
@@ -42,6 +71,7 @@ void IngameView::SetHomeLayout(std::function<void()> onClickNextCallback,
 }
 
 void IngameView::SetPlayingLayout(int bulletNumber) {
+    HideOverPlay();
     ShowObject(_homeView.Get(), false);
     _playingView.Get()->Show(bulletNumber);
     ShowObject(_clearResultView.Get(), false);
@@ -50,10 +80,12 @@ void IngameView::SetPlayingLayout(int bulletNumber) {
 }
 
 void IngameView::SetResultCameraMotionLayout() {
+    HideOverPlay();
     _playingView.Get()->Hide();
 }
 
 void IngameView::SetClearResultLayout(std::function<void()> onClickNextCallback) {
+    HideOverPlay();
     ShowObject(_homeView.Get(), false);
     _playingView.Get()->Hide();
     ShowObject(_clearResultView.Get(), true);
@@ -63,6 +95,7 @@ void IngameView::SetClearResultLayout(std::function<void()> onClickNextCallback)
 }
 
 void IngameView::SetLoseResultLayout(std::function<void()> onClickNextCallback) {
+    HideOverPlay();
     ShowObject(_homeView.Get(), false);
     _playingView.Get()->Hide();
     ShowObject(_clearResultView.Get(), false);
@@ -104,7 +137,60 @@ Engine::UiButton* IngameView::ButtonNamed(std::string_view name) const {
         }
         return _clearResultView.Get()->BgButton();
     }
+    if (name == "pause") {
+        return _playingView.Get()->PauseButton();
+    }
+    if (const PauseMenuView* menu = _pauseMenuView.Get()) {
+        if (name == "resume") {
+            return menu->ResumeButton();
+        }
+        if (name == "restart") {
+            return menu->RestartButton();
+        }
+        if (name == "home") {
+            return menu->HomeButton();
+        }
+        if (name == "menu-sound") {
+            return menu->SoundButton();
+        }
+        if (name == "menu-vibration") {
+            return menu->VibrationButton();
+        }
+        if (name == "how-to-play") {
+            return menu->HowToPlayButton();
+        }
+    }
+    if (const LessonView* lesson = _lessonView.Get()) {
+        if (name == "lesson-next") {
+            return lesson->NextButton();
+        }
+        if (name == "lesson-skip") {
+            return lesson->SkipButton();
+        }
+    }
     return nullptr;
+}
+
+std::optional<glm::vec2> IngameView::ButtonScreenPoint(std::string_view name) const {
+    const Engine::UiButton* button = ButtonNamed(name);
+    if (button == nullptr || !button->IsInteractable()) {
+        return std::nullopt;
+    }
+    const auto* rect = button->Object().GetComponent<Engine::UiRect>();
+    if (rect == nullptr) {
+        return std::nullopt;
+    }
+    // A finger there must reach it: under another view (the pause button under the menu's dim)
+    // it does not show.
+    const glm::vec2 centre = rect->ScreenRect().Center();
+    const auto hits = Engine::EventSystem::RaycastAll(GetRuntime(), centre);
+    for (const Engine::SceneObject* o = hits.empty() ? nullptr : hits.front().object; o != nullptr;
+         o = o->Parent()) {
+        if (o == &button->Object()) {
+            return centre;
+        }
+    }
+    return std::nullopt;
 }
 
 void IngameView::ShowTargetMarker(const glm::vec3& touchPosition) {

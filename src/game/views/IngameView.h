@@ -21,7 +21,9 @@ namespace Project {
 
 class ClearResultView;
 class HomeView;
+class LessonView;
 class LoseResultView;
+class PauseMenuView;
 class PlayingView;
 
 // The root of the in-game UI. The scene drives it only through the layouts, each of which puts
@@ -35,6 +37,8 @@ public:
         ClearResultView* clearResultView = nullptr;
         Engine::SceneObject* clearResultEffect = nullptr;
         LoseResultView* loseResultView = nullptr;
+        PauseMenuView* pauseMenuView = nullptr;
+        LessonView* lessonView = nullptr;
     };
     void SetParts(const Parts& parts);
 
@@ -48,21 +52,34 @@ public:
     void SetResultCameraMotionLayout();
     void SetClearResultLayout(std::function<void()> onClickNextCallback);
     void SetLoseResultLayout(std::function<void()> onClickNextCallback);
+    // The pause menu and the lesson show over the playing display, which stays beneath them;
+    // every layout above hides both.
+    void ShowPauseMenu(bool show);
+    void ShowLesson(bool show);
     void SetBulletNumber(int bulletNumber);
     void ShowTargetMarker(const glm::vec3& touchPosition);
 
     // "Stage N" on every view that names the stage.
     void SetStageNumber(int stageId);
     void SetReloadProgress(float progress);
-    // The UI buttons a script can tap by name (start, sound, vibration, continue); none for an
-    // unknown name. Whether it shows is the caller's to check.
+    // The UI buttons a script can tap by name (BUTTON_NAMES); none for an unknown name. Whether
+    // it shows is the caller's to check.
     Engine::UiButton* ButtonNamed(std::string_view name) const;
+    // The screen point (pixels) at the centre of the named button while it shows and takes taps;
+    // none otherwise.
+    std::optional<glm::vec2> ButtonScreenPoint(std::string_view name) const;
+    // Every name ButtonNamed knows, comma-separated, for messages.
+    static constexpr const char* BUTTON_NAMES =
+        "start, sound, vibration, continue, pause, resume, restart, home, menu-sound, "
+        "menu-vibration, how-to-play, lesson-next, lesson-skip";
 
     HomeView* GetHomeView() const { return _homeView.Get(); }
     PlayingView* GetPlayingView() const { return _playingView.Get(); }
     ClearResultView* GetClearResultView() const { return _clearResultView.Get(); }
     Engine::SceneObject* ClearResultEffect() const { return _clearResultEffect.Get(); }
     LoseResultView* GetLoseResultView() const { return _loseResultView.Get(); }
+    PauseMenuView* GetPauseMenuView() const { return _pauseMenuView.Get(); }
+    LessonView* GetLessonView() const { return _lessonView.Get(); }
     // None until Initialize.
     Kiln::SpriteCache* IngameSpriteCache() {
         return _ingameSpriteCache ? &*_ingameSpriteCache : nullptr;
@@ -71,6 +88,7 @@ public:
 private:
     void ShowObject(Engine::Component* view, bool show);
     void ShowClearEffect(bool show);
+    void HideOverPlay();
 
     std::shared_ptr<const Engine::SpriteAtlas> _ingameSpriteAtlas;
     Engine::Handle<HomeView> _homeView;
@@ -78,6 +96,8 @@ private:
     Engine::Handle<ClearResultView> _clearResultView;
     Engine::Handle<Engine::SceneObject> _clearResultEffect;
     Engine::Handle<LoseResultView> _loseResultView;
+    Engine::Handle<PauseMenuView> _pauseMenuView;
+    Engine::Handle<LessonView> _lessonView;
     std::optional<Kiln::SpriteCache> _ingameSpriteCache;
 };
 

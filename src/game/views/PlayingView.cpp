@@ -7,6 +7,7 @@
 #include "engine/ui/UiRect.h"
 #include "engine/ui/UiText.h"
 #include "game/views/BulletView.h"
+#include "game/views/ButtonBinding.h"
 #include "game/views/StageText.h"
 #include "kiln/utility/ObjectExtensionMethods.h"
 
@@ -23,6 +24,7 @@ void PlayingView::SetParts(const Parts& parts) {
     _targetMarker = parts.targetMarker;
     _targetMarkerCross = parts.targetMarkerCross;
     _stageLabel = parts.stageLabel;
+    _pauseButton = parts.pauseButton;
     if (parts.targetMarker != nullptr) {
         _targetMarkerColor = parts.targetMarker->color;
     }
@@ -51,12 +53,24 @@ void PlayingView::SetStageNumber(int stageId) {
 void PlayingView::Show(int bulletNumber) {
     _bulletView.Get()->Show(bulletNumber);
     ShowStageLabel(true);
+    ShowPauseButton(true);
 }
 
 void PlayingView::Hide() {
     Kiln::SetActiveSafe(&_targetMarker.Get()->Object(), false);
     _bulletView.Get()->Hide();
     ShowStageLabel(false);
+    ShowPauseButton(false);
+}
+
+void PlayingView::ShowPauseButton(bool show) {
+    if (Engine::UiButton* button = _pauseButton.Get()) {
+        Kiln::SetActiveSafe(&button->Object(), show);
+    }
+}
+
+void PlayingView::SetOnClickPause(std::function<void()> onClickPause) {
+    RebindClick(_pauseButton.Get(), std::move(onClickPause));
 }
 
 void PlayingView::ShowStageLabel(bool show) {

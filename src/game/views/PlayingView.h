@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <glm/glm.hpp>
 
 #include "engine/Component.h"
@@ -8,6 +10,7 @@
 namespace Engine {
 class Camera;
 class Canvas;
+class UiButton;
 class UiImage;
 class UiText;
 }  // namespace Engine
@@ -16,8 +19,9 @@ namespace Project {
 
 class BulletView;
 
-// The head-up display of play: the bullet counter and the aiming marker under the finger. Its
-// own object always stays shown; only the counter and the marker come and go.
+// The head-up display of play: the bullet counter, the stage, the pause button in a corner and
+// the aiming marker under the finger. Its own object always stays shown; only what is on it comes
+// and goes.
 class PlayingView : public Engine::Component {
 public:
     struct Parts {
@@ -28,6 +32,7 @@ public:
         // Shown over the marker when a tap is refused.
         Engine::UiImage* targetMarkerCross = nullptr;
         Engine::UiText* stageLabel = nullptr;
+        Engine::UiButton* pauseButton = nullptr;
     };
     void SetParts(const Parts& parts);
 
@@ -47,9 +52,13 @@ public:
     void ShowReloadProgress(float progress);
     void SetStageNumber(int stageId);
     Engine::UiText* StageLabel() const { return _stageLabel.Get(); }
+    Engine::UiButton* PauseButton() const { return _pauseButton.Get(); }
+    // The pause button's call-back, replacing the one before.
+    void SetOnClickPause(std::function<void()> onClickPause);
 
 private:
     void ShowStageLabel(bool show);
+    void ShowPauseButton(bool show);
 
     Engine::Handle<Engine::Camera> _gameCamera;
     Engine::Handle<Engine::Canvas> _canvas;
@@ -57,6 +66,7 @@ private:
     Engine::Handle<Engine::UiImage> _targetMarker;
     Engine::Handle<Engine::UiImage> _targetMarkerCross;
     Engine::Handle<Engine::UiText> _stageLabel;
+    Engine::Handle<Engine::UiButton> _pauseButton;
     glm::vec4 _targetMarkerColor{1.0f};
     bool _isTargetRefused = false;
 };

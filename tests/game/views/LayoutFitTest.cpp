@@ -16,6 +16,8 @@
 #include "game/views/BulletElementView.h"
 #include "game/views/BulletView.h"
 #include "game/views/IngameView.h"
+#include "game/views/LessonView.h"
+#include "game/views/PauseMenuView.h"
 #include "game/views/PlayingView.h"
 
 namespace {
@@ -57,10 +59,12 @@ protected:
 
     // What shows: each button smaller than the screen (with the labels on it), each text by the
     // box its letters take (centred in its rectangle), each bullet slot.
-    std::vector<Element> Shown() {
+    std::vector<Element> Shown() { return Shown(view->Object()); }
+    // What shows under `root` only (a view over others).
+    std::vector<Element> Shown(Engine::SceneObject& root) {
         std::vector<Element> out;
         std::vector<Engine::UiButton*> buttons;
-        view->Object().GetComponentsInChildren(buttons);
+        root.GetComponentsInChildren(buttons);
         for (const Engine::UiButton* button : buttons) {
             const auto* rect = button->Object().GetComponent<Engine::UiRect>();
             if (button->Object().ActiveInHierarchy() && !IsFullScreen(rect->ScreenRect()) &&
@@ -69,7 +73,7 @@ protected:
             }
         }
         std::vector<Engine::UiText*> texts;
-        view->Object().GetComponentsInChildren(texts);
+        root.GetComponentsInChildren(texts);
         const float scale = view->Object().GetComponent<Engine::Canvas>()->ScaleFactor();
         for (const Engine::UiText* text : texts) {
             if (!text->Object().ActiveInHierarchy() || text->text.empty() || OnAButton(*text)) {
@@ -85,7 +89,8 @@ protected:
                            {centre.x - size.x * 0.5f, centre.y - size.y * 0.5f, size.x, size.y}});
         }
         Project::BulletView* bullets = view->GetPlayingView()->GetBulletView();
-        for (std::size_t i = 0; i < bullets->BulletElementCount(); ++i) {
+        for (std::size_t i = 0; i < bullets->BulletElementCount() && &root == &view->Object();
+             ++i) {
             const Engine::SceneObject& slot = bullets->BulletElement(i)->Object();
             if (slot.ActiveInHierarchy()) {
                 out.push_back({slot.Name(), slot.GetComponent<Engine::UiRect>()->ScreenRect()});
@@ -116,25 +121,48 @@ protected:
 TEST_F(LayoutFitTest, EveryViewKeepsItsTextsAndButtonsOnTheScreenAndApartAtEverySize) {
     const glm::ivec2 sizes[] = {{720, 1280}, {1080, 2400}, {600, 800}, {1280, 720}, {780, 500}};
     auto nothing = [] {};
+    Project::LessonView* lesson = view->GetLessonView();
+    const auto showLesson = [&](Project::LessonView::Place place, int step) {
+        return [&, place, step] {
+            view->SetPlayingLayout(6);
+            view->ShowLesson(true);
+            lesson->SetPlace(place);
+            lesson->ShowStep(step);
+        };
+    };
     const struct {
         const char* name;
         std::function<void()> layout;
         std::size_t expected;  // elements that show
+        // Counted alone: it lies over a dimmed screen.
+        Engine::SceneObject* alone = nullptr;
     } views[] = {
         // stage, logo, subtitle, prompt, two switches
         {"home", [&] { view->SetHomeLayout(nothing, nothing); }, 6},
-        // stage, six bullets
-        {"playing", [&] { view->SetPlayingLayout(4); }, 7},
+        // stage, six bullets, the pause button
+        {"playing", [&] { view->SetPlayingLayout(4); }, 8},
         // stage, title, subtitle, prompt
         {"clear", [&] { view->SetClearResultLayout(nothing); }, 4},
         {"lose", [&] { view->SetLoseResultLayout(nothing); }, 4},
+        // title, Resume, Restart, Home, two switches, How to play
+        {"pause menu",
+         [&] {
+             view->SetPlayingLayout(4);
+             view->ShowPauseMenu(true);
+         },
+         7, &view->GetPauseMenuView()->Object()},
+        // the playing display and, beside the ring, the step, its counter, Skip and Next
+        {"lesson high, step 1", showLesson(Project::LessonView::Place::High, 0), 12},
+        {"lesson high, step 2", showLesson(Project::LessonView::Place::High, 1), 12},
+        {"lesson low, step 2", showLesson(Project::LessonView::Place::Low, 1), 12},
+        {"lesson low, step 3", showLesson(Project::LessonView::Place::Low, 2), 12},
     };
     for (const glm::ivec2 size : sizes) {
         _platform.SetScreenSize(size);
         for (const auto& v : views) {
             SCOPED_TRACE(fmt::format("{} at {}x{}", v.name, size.x, size.y));
             v.layout();
-            const std::vector<Element> shown = Shown();
+            const std::vector<Element> shown = v.alone != nullptr ? Shown(*v.alone) : Shown();
             EXPECT_EQ(shown.size(), v.expected);
             for (std::size_t i = 0; i < shown.size(); ++i) {
                 EXPECT_TRUE(Inside(shown[i].rect, glm::vec2(size)))
@@ -166,4 +194,35 @@ TEST_F(LayoutFitTest, TheUiScalesWithTheShorterWayTheReferenceFitsTheScreen) {
         _platform.SetScreenSize(c.screen);
         EXPECT_FLOAT_EQ(canvas->ScaleFactor(), c.scale) << c.screen.x << "x" << c.screen.y;
     }
+}
+
+// A finger needs 48 CSS pixels: on a 390x844 phone at three device pixels to the CSS pixel (a
+// 1170x2532 canvas) the pause button and every button of the menu and the lesson are as big.
+TEST_F(LayoutFitTest, EveryPlayButtonTakesAFingerOnASmallPhone) {
+    _platform.SetScreenSize({1170, 2532});
+    view->SetPlayingLayout(6);
+    view->ShowPauseMenu(true);
+    view->ShowLesson(true);
+    const float minimum = 48.0f * 3.0f;
+    for (const char* name : {"pause", "resume", "restart", "home", "menu-sound", "menu-vibration",
+                             "how-to-play", "lesson-next", "lesson-skip"}) {
+        const Engine::UiButton* button = view->ButtonNamed(name);
+        ASSERT_NE(button, nullptr) << name;
+        const Engine::FloatRect rect =
+            button->Object().GetComponent<Engine::UiRect>()->ScreenRect();
+        EXPECT_GE(rect.width, minimum) << name;
+        EXPECT_GE(rect.height, minimum) << name;
+        EXPECT_TRUE(Inside(rect, {1170.0f, 2532.0f})) << name;
+    }
+    // In the top right corner of the display, beside the row of bullets.
+    const Engine::FloatRect pause =
+        view->ButtonNamed("pause")->Object().GetComponent<Engine::UiRect>()->ScreenRect();
+    const Engine::FloatRect bullets = view->GetPlayingView()
+                                          ->GetBulletView()
+                                          ->Object()
+                                          .GetComponent<Engine::UiRect>()
+                                          ->ScreenRect();
+    EXPECT_GT(pause.x, 1170.0f * 2.0f / 3.0f);
+    EXPECT_GT(pause.x, bullets.x + bullets.width);
+    EXPECT_NEAR(pause.Center().y, bullets.Center().y, pause.height * 0.5f);
 }

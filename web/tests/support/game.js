@@ -126,6 +126,19 @@ async function tileShotRefusal(page, x, y) {
   return page.evaluate(([x, y]) => window.glassfall.tileShotRefusal(x, y), [x, y]);
 }
 
+// The CSS-pixel centre of the game's button `name` (the runner's tap-button names), or null
+// when it does not show.
+async function buttonScreenPoint(page, name) {
+  return page.evaluate((name) => window.glassfall.buttonScreenPoint(name), name);
+}
+
+// A finger (or a click) on the game's button `name`, once it shows.
+async function pressButton(page, name, options) {
+  const handle = await page.waitForFunction((name) => window.glassfall.buttonScreenPoint(name), name,
+    { timeout: EVENT_TIMEOUT_MS, polling: 50 });
+  await press(page, await handle.jsonValue(), options);
+}
+
 async function pressTile(page, x, y, options) {
   const point = await tileScreenPoint(page, x, y);
   if (point === null) {
@@ -239,6 +252,6 @@ async function setHidden(page, hidden) {
 
 module.exports = {
   DIST, PHONE, DESKTOP, startSession, openGame, matches, waitForEvent, trace, waitForPlayTime,
-  tileScreenPoint, tileShotRefusal, press, pressTile, reachHome, shootStageOneLegs, tapClearView, readDataFiles,
+  tileScreenPoint, tileShotRefusal, buttonScreenPoint, press, pressButton, pressTile, reachHome, shootStageOneLegs, tapClearView, readDataFiles,
   writeDataFile, setHidden, STAGE_ONE_LEGS,
 };
