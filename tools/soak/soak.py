@@ -141,8 +141,9 @@ class Case:
             if roll < 0.45:
                 lines.append(f"tap-tile {rng.randint(-1, 24)} {rng.randint(-1, 21)}")
                 used += 2
-                if rng.random() < 0.15:  # right in the shot
+                if rng.random() < 0.15 and left >= 4:  # right in the shot
                     paused += self._pause(rng, lines)
+                    used += 2  # the tap on Resume
             elif roll < 0.6:
                 lines.append(f"tap {self._point(rng)}")
                 used += 2
@@ -153,7 +154,8 @@ class Case:
                           f"wait-frames {held}", f"up {second} 1"]
                 used += held + 4
             elif roll < 0.78:
-                paused += self._pause(rng, lines)  # no game time passes
+                paused += self._pause(rng, lines)  # no game time passes while away
+                used += 2  # but the tap on Resume takes its frames
             else:
                 frames = min(math.ceil(rng.uniform(0.05, 1.5) / step), left)
                 lines.append(f"wait-seconds {frames * step:.9f}")
@@ -252,7 +254,9 @@ def check_odd_entry(case, folder):
     faults = []
     outside = os.path.join(folder, "outside")
     sentinel = os.path.join(outside, "sentinel.txt")
-    if open(sentinel, "rb").read() != SENTINEL:
+    with open(sentinel, "rb") as kept:
+        written_outside = kept.read() != SENTINEL
+    if written_outside:
         faults.append("a save redirected: a file outside the data folder was overwritten")
     if os.path.exists(os.path.join(outside, "made-by-a-save")):
         faults.append("a save redirected: a link left in the data folder was followed")
