@@ -6,6 +6,16 @@
 #   glassfall_node     the headless runner under node, for tests that compare traces
 set(GLASSFALL_DIST ${CMAKE_BINARY_DIR}/dist)
 
+# Speed where a frame's time goes, size everywhere else: these layers are compiled at -O2 with
+# glm's small vector operators forced inline (left as calls at -Oz they cost a quarter of the
+# frame), the rest stays at -Oz.
+set(GLASSFALL_WEB_FAST_LAYERS glassfall_engine glassfall_pathfinding glassfall_game glassfall_kiln glassfall_solver
+    CACHE STRING "Layers of the web build compiled for speed (-O2) rather than size")
+foreach(layer ${GLASSFALL_WEB_FAST_LAYERS})
+    target_compile_options(${layer} PRIVATE -O2)
+    target_compile_definitions(${layer} PRIVATE GLM_FORCE_INLINE)
+endforeach()
+
 file(GLOB_RECURSE gl_sources CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/src/desktop/gl/*.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/src/desktop/text/*.cpp

@@ -3,6 +3,7 @@
 // that copy when the browser accepts its encoding.
 //   node web/serve.js [DIST_DIR] [PORT]   (port 0 picks a free one; the URL is printed)
 'use strict';
+const crypto = require('node:crypto');
 const http = require('node:http');
 const fs = require('node:fs');
 const path = require('node:path');
@@ -71,17 +72,25 @@ function serve(root, port = 0) {
         response.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found');
         return;
       }
+      // The browser's copy is checked by its tag: a file unchanged since costs no second download
+      // (the service worker's first filling of its cache asks for what the page just fetched).
+      const tag = `"${crypto.createHash('sha1').update(bytes).digest('hex')}"`;
+      const validator = { ETag: tag, 'Cache-Control': 'no-cache' };
+      if (hasCopies) {
+        validator.Vary = 'Accept-Encoding';
+      }
+      if ((request.headers['if-none-match'] || '').split(',').map((t) => t.trim()).includes(tag)) {
+        response.writeHead(304, validator).end();
+        return;
+      }
       const headers = {
         'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
         'Content-Length': bytes.length,
         // Every load asks again (the service worker keeps the page for offline use).
-        'Cache-Control': 'no-cache',
+        ...validator,
       };
       if (encoding) {
         headers['Content-Encoding'] = encoding;
-      }
-      if (hasCopies) {
-        headers.Vary = 'Accept-Encoding';
       }
       response.writeHead(200, headers);
       response.end(request.method === 'HEAD' ? undefined : bytes);

@@ -20,11 +20,12 @@ function median(values) {
   return sorted[Math.floor(sorted.length / 2)];
 }
 
-// Every file the page fetched, gzipped at the highest level as a server would send it.
-function fetchedBytes(urls) {
+// Every file the page fetched (each once), gzipped at the highest level as a server would send it.
+function fetchedBytes(urls, origin) {
   const rows = [];
-  for (const url of urls) {
-    const name = new URL(url).pathname.replace(/^\//, '') || 'index.html';
+  const names = new Set(urls.filter((url) => url.startsWith(origin))
+    .map((url) => new URL(url).pathname.replace(/^\//, '') || 'index.html'));
+  for (const name of names) {
     const body = fs.readFileSync(path.join(game.DIST, name));
     rows.push({ name, bytes: body.length, gzipped: zlib.gzipSync(body, { level: 9 }).length });
   }
@@ -109,11 +110,12 @@ function desktopOffscreenFrame() {
       const context = await session.browser.newContext(game.PHONE);
       const page = await context.newPage();
       const urls = [];
-      page.on('request', (request) => urls.push(request.url()));
+      // The page's own requests and its service worker's.
+      context.on('request', (request) => urls.push(request.url()));
       await page.goto(session.url);
       await page.waitForFunction(() => performance.getEntriesByName('glassfall-first-frame').length > 0, null, { timeout: 60000 });
       firstFrames.push(await page.evaluate(() => performance.getEntriesByName('glassfall-first-frame')[0].startTime));
-      fetched = fetchedBytes(urls);
+      fetched = fetchedBytes(urls, session.url);
       await context.close();
     }
     const browserCdp = await session.browser.newBrowserCDPSession();

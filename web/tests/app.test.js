@@ -189,7 +189,17 @@ describe('offline and updates', () => {
     // The running page finds the new worker; it waits, and the page goes on with the old files.
     // (Headless Chromium takes up to a minute to look for it here.)
     await page.evaluate(() => navigator.serviceWorker.getRegistration().then((registration) => registration.update()));
-    const waiting = await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => (r.waiting ? r.waiting.state : null)));
+    const waiting = await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => new Promise((resolve) => {
+      const end = Date.now() + 120000;
+      const check = () => {
+        if (r.waiting || Date.now() > end) {
+          resolve(r.waiting ? r.waiting.state : null);
+        } else {
+          setTimeout(check, 100);
+        }
+      };
+      check();
+    })));
     assert.equal(waiting, 'installed');
     assert.deepEqual(Object.keys(await cacheContents(page)).sort(), [firstVersion, secondVersion].sort());
     assert.equal(await page.evaluate(() => document.querySelector('meta[name=glassfall-build]')), null);

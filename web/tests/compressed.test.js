@@ -91,6 +91,23 @@ describe('the compressed copies', () => {
       assert.equal(wasm.headers['content-type'], 'application/wasm');
     });
 
+    test('as not modified when the browser already holds that copy', async () => {
+      const first = await get(url + 'glassfall.wasm', 'gzip');
+      const tag = first.headers.etag;
+      assert.ok(tag, 'a tag');
+      const again = await new Promise((resolve, reject) => {
+        http.get(url + 'glassfall.wasm', { headers: { 'Accept-Encoding': 'gzip', 'If-None-Match': tag } }, (response) => {
+          const chunks = [];
+          response.on('data', (chunk) => chunks.push(chunk));
+          response.on('end', () => resolve({ status: response.statusCode, length: Buffer.concat(chunks).length }));
+        }).on('error', reject);
+      });
+      assert.deepEqual(again, { status: 304, length: 0 });
+      // Another encoding is another copy, with a tag of its own.
+      const plain = await get(url + 'glassfall.wasm', null);
+      assert.notEqual(plain.headers.etag, tag);
+    });
+
     test('never the copy of a file that is not there, nor anything outside dist/', async () => {
       assert.equal((await get(url + 'missing.js', 'gzip, br')).status, 404);
       assert.equal((await get(url + '..%2fserve.js', 'gzip')).status, 403);
