@@ -1,9 +1,20 @@
 # The browser build's own targets, after the shared layers (engine to game) are defined:
 #   glassfall_gl       the shared GLES 3 renderer, its text and the OpenAL device (WebGL 2 here)
 #   glassfall_web      the browser backend (src/web)
-#   glassfall_page     the page: dist/ holds index.html and everything it fetches
+#   glassfall_page     the page's program: dist/glassfall.{js,wasm,data}
+#   glassfall_dist     dist/ as served: the page's files from web/ beside it, compressed copies
 #   glassfall_node     the headless runner under node, for tests that compare traces
 set(GLASSFALL_DIST ${CMAKE_BINARY_DIR}/dist)
+
+# Speed where a frame's time goes, size everywhere else: these layers are compiled at -O2 with
+# glm's small vector operators forced inline (left as calls at -Oz they cost a quarter of the
+# frame), the rest stays at -Oz.
+set(GLASSFALL_WEB_FAST_LAYERS glassfall_engine glassfall_pathfinding glassfall_game glassfall_kiln glassfall_solver
+    CACHE STRING "Layers of the web build compiled for speed (-O2) rather than size")
+foreach(layer ${GLASSFALL_WEB_FAST_LAYERS})
+    target_compile_options(${layer} PRIVATE -O2)
+    target_compile_definitions(${layer} PRIVATE GLM_FORCE_INLINE)
+endforeach()
 
 file(GLOB_RECURSE gl_sources CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/src/desktop/gl/*.cpp
@@ -100,9 +111,33 @@ foreach(script ${page_scripts})
     list(APPEND page_link_options "--pre-js=${script}")
 endforeach()
 target_link_options(glassfall_page PRIVATE ${page_link_options})
-add_custom_command(TARGET glassfall_page POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy ${page_shell} ${GLASSFALL_DIST}/index.html
-    COMMENT "Copying the page")
+# dist/ as the server sends it: the page program's files, the page's own files from web/, and
+# last, once every file is in place, the compressed copies. Build-time scripts of the page run under
+# the same node as the build's tools.
+find_program(GLASSFALL_NODE NAMES node nodejs REQUIRED)
+# The icons come from the native program's offscreen pictures of the board (./run web-build renders
+# them), as the hint plans may come from a native build.
+set(GLASSFALL_ICONS_FROM "" CACHE PATH "Folder of the page's icons rendered by a native build")
+set(page_icons favicon.png icon-192.png icon-512.png icon-maskable-512.png)
+list(TRANSFORM page_icons PREPEND ${GLASSFALL_ICONS_FROM}/)
+foreach(icon ${page_icons})
+    if(NOT EXISTS ${icon})
+        message(FATAL_ERROR "${icon} is missing: GLASSFALL_ICONS_FROM names the folder of the page's "
+            "icons, which ./run web-build renders with the native program")
+    endif()
+endforeach()
+set(page_files ${page_shell} ${CMAKE_CURRENT_SOURCE_DIR}/web/load.js
+    ${CMAKE_CURRENT_SOURCE_DIR}/web/manifest.webmanifest ${page_icons})
+set(page_worker ${CMAKE_CURRENT_SOURCE_DIR}/web/sw.js)
+set(dist_stamp ${CMAKE_BINARY_DIR}/dist.stamp)
+add_custom_command(
+    OUTPUT ${dist_stamp}
+    COMMAND ${CMAKE_COMMAND} -E copy ${page_files} ${GLASSFALL_DIST}/
+    COMMAND ${GLASSFALL_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/tools/web/seal-dist.js ${GLASSFALL_DIST} ${page_worker}
+    COMMAND ${CMAKE_COMMAND} -E touch ${dist_stamp}
+    DEPENDS glassfall_page ${page_files} ${page_worker} ${CMAKE_CURRENT_SOURCE_DIR}/tools/web/seal-dist.js
+    COMMENT "Putting the page together in dist/")
+add_custom_target(glassfall_dist ALL DEPENDS ${dist_stamp})
 
 # The headless runner under node: the same options, scripts and trace as the native one. This
 # build has no window, so a run without --headless says so.

@@ -115,6 +115,7 @@ int RunDesktop(const RunnerOptions& options, const RunnerScript* script, std::os
     Engine::Trace& trace = runtime.GetTrace();
 
     Desktop::SdlPlatform& sdl = *platform;
+    sdl.Renderer().SetUiDrawn(!options.screenshotSceneOnly);
     ScriptHooks hooks;
     hooks.queueInput = [&sdl](const Engine::InputEvent& event) { sdl.QueueInput(event); };
     hooks.queuePause = [&sdl](bool paused) { sdl.QueuePause(paused); };

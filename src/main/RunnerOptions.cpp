@@ -51,6 +51,9 @@ ParseOutcome ParseRunnerOptions(int argc, const char* const* argv, RunnerOptions
     app.add_option("--screenshot", options.screenshotDir,
                    "Render offscreen on the --dt clock (no display needed) and write NAME.png "
                    "into this folder at each script line 'screenshot NAME'");
+    app.add_flag("--scene-only", options.screenshotSceneOnly,
+                 "With --screenshot: draw the 3D scene alone, without the UI on top")
+        ->needs("--screenshot");
 
     auto* autoplayOption = app.add_flag(
         "--autoplay", options.autoplay,

@@ -26,6 +26,8 @@ struct RunnerOptions {
     std::string scene;
     // Render real frames offscreen and write NAME.png here at each script `screenshot NAME`.
     std::filesystem::path screenshotDir;
+    // The pictures show the 3D scene alone, without the UI on top (the page's icons).
+    bool screenshotSceneOnly = false;
     // Play every stage with the solver's plans (found before the run starts).
     bool autoplay = false;
     // Teach the first play of stage 1 with the lesson, as a window without a script does.

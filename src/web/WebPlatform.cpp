@@ -3,6 +3,7 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -18,6 +19,15 @@
 namespace Web {
 
 namespace {
+
+// The densest drawing buffer the page asks for, in device pixels per CSS pixel.
+constexpr double DEFAULT_MAX_PIXEL_RATIO = 2.0;
+
+// The page's own cap (?pixelRatio=N, a positive number) or the default.
+double MaxPixelRatio() {
+    const double asked = EM_ASM_DOUBLE({ return Module.glassfall.maxPixelRatio(); });
+    return asked > 0.0 ? asked : DEFAULT_MAX_PIXEL_RATIO;
+}
 
 // What navigator.vibrate gets for "the device's default length": the browser has none.
 constexpr int DEFAULT_VIBRATION_MILLISECONDS = 400;
@@ -200,7 +210,7 @@ void WebPlatform::RefreshSize() {
     double cssWidth = 0.0;
     double cssHeight = 0.0;
     emscripten_get_element_css_size(_canvas.c_str(), &cssWidth, &cssHeight);
-    const double ratio = emscripten_get_device_pixel_ratio();
+    const double ratio = std::min(emscripten_get_device_pixel_ratio(), MaxPixelRatio());
     _pixelRatio = static_cast<float>(ratio > 0.0 ? ratio : 1.0);
     const glm::ivec2 drawable(static_cast<int>(std::lround(cssWidth * _pixelRatio)),
                               static_cast<int>(std::lround(cssHeight * _pixelRatio)));

@@ -74,42 +74,57 @@ TEST(ScreenshotRunTest, TheEngineTestSceneComesOutWithItsCrateButtonAndClearColo
     EXPECT_GT(Testing::MeanAround(image, 360, 550).r, Testing::MeanAround(image, 360, 700).r);
 }
 
+// The home screen as the player sees it, and with --scene-only (the page's icons) the same 3D
+// scene without the UI: no title.
 TEST(ScreenshotRunTest, TheHomeScreenShowsBoardWaterGunAndTitle) {
-    Testing::TempDir temp;
-    std::ofstream(temp.Path() / "home.txt") << "wait-event state state=Home\nwait-seconds 1\n"
-                                               "screenshot home\n";
-    const ProgramRun run = RunGlassfall("--seed 1 --data-dir " + (temp.Path() / "data").string() +
-                                        " --screenshot " + (temp.Path() / "out").string() +
-                                        " --script " + (temp.Path() / "home.txt").string());
-    ASSERT_EQ(run.status, 0);
-    const Engine::PixelImage image = ReadShot(temp.Path() / "out" / "home.png");
-    ASSERT_EQ(image.width, 720);
-    // Water at the top corners: deep blue.
-    for (const int x : {30, 690}) {
-        const glm::vec3 water = Testing::MeanAround(image, x, 60, 8);
-        EXPECT_GT(water.b, 60.0f) << x;
-        EXPECT_GT(water.b, water.r + 30.0f) << x;
-    }
-    // Glass tiles fill the board's middle: paler than the water around them.
-    const glm::vec3 water = Testing::MeanAround(image, 30, 640, 8);
-    int paler = 0;
-    for (int x = 150; x < 570; x += 10) {
-        const glm::vec3 p = Testing::MeanAround(image, x, 660, 2);
-        paler += (p.r + p.g + p.b > water.r + water.g + water.b + 60.0f) ? 1 : 0;
-    }
-    EXPECT_GT(paler, 10);
-    // The gun: a dark shape at the bottom middle, much darker than the water beside it.
-    const glm::vec3 gun = Testing::MeanAround(image, 360, 1150, 6);
-    EXPECT_LT(gun.r + gun.g + gun.b, 200.0f);
-    // The title: bright ink somewhere across the upper middle.
-    int bright = 0;
-    for (int y = 300; y < 460; y += 4) {
-        for (int x = 60; x < 660; x += 4) {
-            const glm::ivec3 p = Testing::PixelAt(image, x, y);
-            bright += (p.r > 200 && p.g > 200 && p.b > 200) ? 1 : 0;
+    int brightInk[2] = {0, 0};  // with the UI, scene only
+    for (const bool sceneOnly : {false, true}) {
+        Testing::TempDir temp;
+        std::ofstream(temp.Path() / "home.txt") << "wait-event state state=Home\nwait-seconds 1\n"
+                                                   "screenshot home\n";
+        const ProgramRun run = RunGlassfall(
+            std::string(sceneOnly ? "--scene-only " : "") + "--seed 1 --data-dir " +
+            (temp.Path() / "data").string() + " --screenshot " + (temp.Path() / "out").string() +
+            " --script " + (temp.Path() / "home.txt").string());
+        ASSERT_EQ(run.status, 0) << sceneOnly;
+        const Engine::PixelImage image = ReadShot(temp.Path() / "out" / "home.png");
+        ASSERT_EQ(image.width, 720);
+        // Water at the top corners: deep blue.
+        for (const int x : {30, 690}) {
+            const glm::vec3 water = Testing::MeanAround(image, x, 60, 8);
+            EXPECT_GT(water.b, 60.0f) << x << " " << sceneOnly;
+            EXPECT_GT(water.b, water.r + 30.0f) << x << " " << sceneOnly;
         }
+        // Glass tiles fill the board's middle: paler than the water around them.
+        const glm::vec3 water = Testing::MeanAround(image, 30, 640, 8);
+        int paler = 0;
+        for (int x = 150; x < 570; x += 10) {
+            const glm::vec3 p = Testing::MeanAround(image, x, 660, 2);
+            paler += (p.r + p.g + p.b > water.r + water.g + water.b + 60.0f) ? 1 : 0;
+        }
+        EXPECT_GT(paler, 10) << sceneOnly;
+        // The gun: a dark shape at the bottom middle, much darker than the water beside it.
+        const glm::vec3 gun = Testing::MeanAround(image, 360, 1150, 6);
+        EXPECT_LT(gun.r + gun.g + gun.b, 200.0f) << sceneOnly;
+        // The title: bright ink across the upper middle.
+        int bright = 0;
+        for (int y = 300; y < 460; y += 4) {
+            for (int x = 60; x < 660; x += 4) {
+                const glm::ivec3 p = Testing::PixelAt(image, x, y);
+                bright += (p.r > 200 && p.g > 200 && p.b > 200) ? 1 : 0;
+            }
+        }
+        brightInk[sceneOnly ? 1 : 0] = bright;
     }
-    EXPECT_GT(bright, 50);
+    // The glass is pale too; the title's white ink comes on top of it.
+    EXPECT_GT(brightInk[0], brightInk[1] + 50);
+}
+
+TEST(ScreenshotRunTest, SceneOnlyIsRefusedWithoutScreenshots) {
+    Testing::TempDir temp;
+    const ProgramRun run = RunGlassfall("--headless --scene-only --frames 1 --data-dir " +
+                                        (temp.Path() / "data").string());
+    EXPECT_EQ(run.status, 2);
 }
 
 TEST(ScreenshotRunTest, ScreenshotLinesParseAndRefuseNamesThatLeaveTheFolder) {

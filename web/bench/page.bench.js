@@ -20,25 +20,33 @@ function median(values) {
   return sorted[Math.floor(sorted.length / 2)];
 }
 
-// Every file the page fetched, gzipped at the highest level as a server would send it.
-function fetchedBytes(urls) {
+// Every file the page fetched (each once), gzipped at the highest level as a server would send it.
+function fetchedBytes(urls, origin) {
   const rows = [];
-  for (const url of urls) {
-    const name = new URL(url).pathname.replace(/^\//, '') || 'index.html';
+  const names = new Set(urls.filter((url) => url.startsWith(origin))
+    .map((url) => new URL(url).pathname.replace(/^\//, '') || 'index.html'));
+  for (const name of names) {
     const body = fs.readFileSync(path.join(game.DIST, name));
     rows.push({ name, bytes: body.length, gzipped: zlib.gzipSync(body, { level: 9 }).length });
   }
   return rows;
 }
 
+// The CPU time Chromium's GPU process has spent so far, in ms (it runs SwiftShader's drawing).
+async function gpuProcessCpuMs(browserCdp) {
+  const { processInfo } = await browserCdp.send('SystemInfo.getProcessInfo');
+  return processInfo.filter((p) => p.type === 'GPU').reduce((sum, p) => sum + p.cpuTime * 1000, 0);
+}
+
 // Frame statistics of the stage-1 match with five enemies walking, on `profile`.
-async function playFrames(session, profile) {
-  const { context, page } = await game.openGame(session, profile, { query: '?test&frameStats' });
+async function playFrames(session, profile, browserCdp, query = '') {
+  const { context, page } = await game.openGame(session, profile, { query: '?test&frameStats' + query });
   try {
     await game.reachHome(page);
     const size = page.viewportSize();
     await game.press(page, { x: size.width / 2, y: size.height * 0.7 }, { touch: profile.hasTouch });
     const playing = await game.waitForEvent(page, 'enemy', { state: 'MovingPath' });
+    const gpuBefore = await gpuProcessCpuMs(browserCdp);
     const intervals = await page.evaluate((seconds) => new Promise((resolve) => {
       const gaps = [];
       let last = null;
@@ -56,11 +64,16 @@ async function playFrames(session, profile) {
       };
       requestAnimationFrame(step);
     }), PLAY_SECONDS);
+    const gpuMs = (await gpuProcessCpuMs(browserCdp)) - gpuBefore;
+    const buffer = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
     const stats = (await game.trace(page)).slice(playing.index + 1).filter((e) => e.event === 'frameStats');
     const frames = stats.reduce((n, e) => n + e.frames, 0);
     const stepMs = stats.reduce((n, e) => n + e.meanMs * e.frames, 0) / Math.max(frames, 1);
     // A window of frame statistics is 60 frames; a slow frame may leave none in the play time.
-    return { frameMs: median(intervals), frames: intervals.length, stepMs: frames > 0 ? stepMs : null, drawCalls: stats.length ? stats[0].maxDrawCalls : null };
+    return {
+      frameMs: median(intervals), frames: intervals.length, stepMs: frames > 0 ? stepMs : null,
+      drawCalls: stats.length ? stats[0].maxDrawCalls : null, gpuMsPerFrame: gpuMs / Math.max(intervals.length, 1), buffer,
+    };
   } finally {
     await context.close();
   }
@@ -97,15 +110,24 @@ function desktopOffscreenFrame() {
       const context = await session.browser.newContext(game.PHONE);
       const page = await context.newPage();
       const urls = [];
-      page.on('request', (request) => urls.push(request.url()));
+      // The page's own requests and its service worker's.
+      context.on('request', (request) => urls.push(request.url()));
       await page.goto(session.url);
       await page.waitForFunction(() => performance.getEntriesByName('glassfall-first-frame').length > 0, null, { timeout: 60000 });
       firstFrames.push(await page.evaluate(() => performance.getEntriesByName('glassfall-first-frame')[0].startTime));
-      fetched = fetchedBytes(urls);
+      fetched = fetchedBytes(urls, session.url);
       await context.close();
     }
-    const phone = await playFrames(session, game.PHONE);
-    const desktopPage = await playFrames(session, game.DESKTOP);
+    const browserCdp = await session.browser.newBrowserCDPSession();
+    // Taken in turns, twice, so a machine busier for a while weighs on both alike.
+    const runs = { phone: [], uncapped: [], small: [] };
+    for (let round = 0; round < 2; ++round) {
+      runs.phone.push(await playFrames(session, game.PHONE, browserCdp));
+      runs.uncapped.push(await playFrames(session, game.PHONE, browserCdp, '&pixelRatio=3'));
+      runs.small.push(await playFrames(session, game.DESKTOP, browserCdp));
+    }
+    const gpu = (list) => list.reduce((sum, run) => sum + run.gpuMsPerFrame, 0) / list.length;
+    const [phone, uncapped, desktopPage] = [runs.phone[1], runs.uncapped[1], runs.small[1]];
     const offscreen = desktopOffscreenFrame();
 
     const total = fetched.reduce((n, row) => n + row.gzipped, 0);
@@ -115,10 +137,14 @@ function desktopOffscreenFrame() {
     console.log(`everything fetched, gzipped: ${(total / 1024).toFixed(1)} KB`);
     console.log(`first frame after navigation (median of ${LOADS}): ${median(firstFrames).toFixed(0)} ms ` +
       `(${firstFrames.map((v) => v.toFixed(0)).join(', ')})`);
-    const describe = (name, run) => console.log(`${name}: frame ${run.frameMs.toFixed(1)} ms (median of ${run.frames}), ` +
-      `step ${run.stepMs === null ? 'n/a' : run.stepMs.toFixed(1) + ' ms'}, draw calls ${run.drawCalls === null ? 'n/a' : run.drawCalls}`);
-    describe('phone 390x844 @3 (1170x2532 px)', phone);
-    describe('desktop page 450x800 px', desktopPage);
+    const describe = (name, run, list) => console.log(`${name} (${run.buffer.join('x')} px): frame ${run.frameMs.toFixed(1)} ms (median of ${run.frames}), ` +
+      `step ${run.stepMs === null ? 'n/a' : run.stepMs.toFixed(1) + ' ms'}, draw calls ${run.drawCalls === null ? 'n/a' : run.drawCalls}, ` +
+      `GPU process CPU ${gpu(list).toFixed(1)} ms a frame (${list.map((r) => r.gpuMsPerFrame.toFixed(1)).join(', ')})`);
+    describe('phone 390x844 @3, pixel ratio capped at 2', phone, runs.phone);
+    describe('phone 390x844 @3, uncapped (?pixelRatio=3)', uncapped, runs.uncapped);
+    describe('desktop page 450x800', desktopPage, runs.small);
+    console.log(`GPU process CPU a frame, phone / 450x800: ${(gpu(runs.phone) / gpu(runs.small)).toFixed(2)}x ` +
+      `(uncapped: ${(gpu(runs.uncapped) / gpu(runs.small)).toFixed(2)}x)`);
     console.log(`desktop program offscreen 720x1280 px: frame ${offscreen === null ? 'n/a (no native build)' : offscreen.toFixed(1) + ' ms'}`);
   } finally {
     await session.close();

@@ -73,6 +73,11 @@
   Module.glassfall = {
     isTestPage: function () { return testPage; },
     wantsFrameStats: function () { return query.has('frameStats'); },
+    // ?pixelRatio=N caps the drawing buffer's device pixels per CSS pixel (0: the game's own cap).
+    maxPixelRatio: function () {
+      var asked = Number(query.get('pixelRatio'));
+      return isFinite(asked) && asked > 0 ? asked : 0;
+    },
     trace: function (json) { hooks.trace.push(JSON.parse(json)); },
     writeDataOut: writeDataOut,
     firstFrameShown: function () {
@@ -82,8 +87,9 @@
       }
     },
     showFailure: function (text) {
-      loading.textContent = text;
-      loading.style.display = 'block';
+      loading.classList.add('failed');
+      document.getElementById('loading-words').textContent = text;
+      loading.style.display = '';
     },
   };
   Module.preRun = [].concat(Module.preRun || [], [function () {

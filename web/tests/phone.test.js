@@ -35,12 +35,12 @@ describe('a phone', () => {
     const { context, page, problems } = await game.openGame(session, game.PHONE);
     try {
       await game.reachHome(page);
-      // The canvas is in device pixels: CSS size times the pixel ratio.
+      // The canvas is in device pixels: CSS size times the pixel ratio, capped at 2.
       const size = await page.evaluate(() => {
         const canvas = document.getElementById('canvas');
         return { width: canvas.width, height: canvas.height, css: [canvas.clientWidth, canvas.clientHeight] };
       });
-      assert.deepEqual(size, { width: 1170, height: 2532, css: [390, 844] });
+      assert.deepEqual(size, { width: 780, height: 1688, css: [390, 844] });
       const stage = await game.waitForEvent(page, 'stage');
       assert.equal(stage.event.stageId, 1);
       await game.shootStageOneLegs(page, TOUCH);
@@ -89,16 +89,41 @@ describe('a phone', () => {
       await game.pressTile(page, 9, 4, TOUCH);
       await game.waitForEvent(page, 'shot', { tile: [9, 4] }, { from: playing.index });
 
-      // Turned sideways: the canvas follows its new CSS size, still in device pixels.
+      // Turned sideways: the canvas follows its new CSS size, still at 2 pixels to the CSS pixel.
       await page.setViewportSize({ width: 844, height: 390 });
-      await page.waitForFunction(() => document.getElementById('canvas').height === 390 * 3);
+      await page.waitForFunction(() => document.getElementById('canvas').height === 390 * 2);
       const canvas = await page.evaluate(() => {
         const element = document.getElementById('canvas');
         const box = element.getBoundingClientRect();
         return { width: element.width, height: element.height, css: [box.width, box.height] };
       });
       // A 9:16 column in the middle of the wide viewport.
-      assert.deepEqual(canvas, { width: Math.round(390 * 9 / 16 * 3), height: 1170, css: [390 * 9 / 16, 390] });
+      assert.deepEqual(canvas, { width: Math.round(390 * 9 / 16 * 2), height: 780, css: [390 * 9 / 16, 390] });
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('keeps the game clear of a notch and rounded corners (the screen\'s safe area)', async () => {
+    const { context, page } = await game.openGame(session, game.PHONE);
+    try {
+      const cdp = await context.newCDPSession(page);
+      await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: { top: 47, bottom: 34, left: 0, right: 0 } });
+      await game.reachHome(page);
+      await page.waitForFunction(() => document.getElementById('canvas').height === (844 - 47 - 34) * 2);
+      const canvas = await page.evaluate(() => {
+        const element = document.getElementById('canvas');
+        const box = element.getBoundingClientRect();
+        return { box: [box.left, box.top, box.width, box.height], pixels: [element.width, element.height] };
+      });
+      assert.deepEqual(canvas, { box: [0, 47, 390, 844 - 47 - 34], pixels: [780, (844 - 47 - 34) * 2] });
+      // Taps still land where the board shows.
+      await game.press(page, { x: 195, y: 47 + (844 - 81) * 0.7 }, TOUCH);
+      const playing = await game.waitForEvent(page, 'state', { state: 'Playing' });
+      const tile = await game.tileScreenPoint(page, 9, 4);
+      assert.ok(tile.y > 47 && tile.y < 844 - 34, JSON.stringify(tile));
+      await game.pressTile(page, 9, 4, TOUCH);
+      await game.waitForEvent(page, 'shot', { tile: [9, 4] }, { from: playing.index });
     } finally {
       await context.close();
     }

@@ -211,7 +211,9 @@ void GlRenderDevice::RenderFrame(Engine::Runtime& runtime) {
         first = false;
         ++_stats.cameras;
     }
-    RenderUi(runtime, screen);
+    if (_uiDrawn) {
+        RenderUi(runtime, screen);
+    }
     _meshes->Collect(_frame);
     _textures->Collect();
 }

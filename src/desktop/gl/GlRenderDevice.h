@@ -52,6 +52,8 @@ public:
     bool Ready() const { return _ready; }
     const char* Name() const override { return "gles3"; }
     void RenderFrame(Engine::Runtime& runtime) override;
+    // Off: frames show the 3D scene alone (pictures of the board for the page's icons).
+    void SetUiDrawn(bool drawn) { _uiDrawn = drawn; }
     // Draws `items` over what the frame holds (no depth, no clear): an overlay such as the pause.
     void RenderOverlay(const Engine::UiDrawList& items, glm::ivec2 screen);
 
@@ -122,6 +124,7 @@ private:
 
     bool _fontsTried = false;
     std::unique_ptr<GlyphAtlas> _atlas;  // none: no text is drawn
+    bool _uiDrawn = true;
     std::unique_ptr<UiMeshBuilder> _ui;
 
     bool _warming = false;

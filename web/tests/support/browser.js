@@ -20,16 +20,22 @@ function chromiumPath() {
 
 // A browser of its own for each test file. Playwright gives it a new empty profile folder and
 // passes --no-sandbox itself where it must.
+const ARGS = [
+  '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+  '--disable-component-update', '--disable-sync',
+  '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
+];
+
 async function launchBrowser() {
-  return chromium.launch({
-    executablePath: chromiumPath(),
-    headless: true,
-    args: [
-      '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync',
-      '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
-    ],
+  return chromium.launch({ executablePath: chromiumPath(), headless: true, args: ARGS });
+}
+
+// A browser on a profile folder of its own that is not incognito (a page is only installable
+// there), as one context with `contextOptions`.
+async function launchProfileContext(profileDir, contextOptions) {
+  return chromium.launchPersistentContext(profileDir, {
+    executablePath: chromiumPath(), headless: true, args: ARGS, ...contextOptions,
   });
 }
 
-module.exports = { launchBrowser, chromiumPath };
+module.exports = { launchBrowser, launchProfileContext, chromiumPath };
