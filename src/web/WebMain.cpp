@@ -10,7 +10,6 @@
 #include <fmt/format.h>
 
 #include "GameSounds.h"
-#include "GunShotSynth.h"
 #include "desktop/gl/GlRenderDevice.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
@@ -53,18 +52,18 @@ struct WebApp {
     Glassfall::FrameStatsWindow frameWindow;
 };
 
-// The sounds are made here, in memory, rather than fetched: synthesized samples take a few
-// milliseconds and no bytes over the network, where the clips would be most of the download.
+// The sounds and the music are made here, in memory, rather than fetched: synthesized samples
+// take a moment and no bytes over the network, where the clips would be most of the download.
 // They are written where the build puts them for the desktop, and the game reads them as usual.
 void WriteGameSounds() {
-    const std::filesystem::path folder = std::filesystem::path(ASSETS_FOLDER) / "Common" / "SE";
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
+    const std::filesystem::path common = std::filesystem::path(ASSETS_FOLDER) / "Common";
     for (const Synth::GameSound& sound : Synth::GameSounds()) {
-        const auto clip =
-            Engine::AudioClip::Create(std::filesystem::path(sound.file).stem().string(),
-                                      Synth::SAMPLE_RATE, 1, sound.synthesize());
-        if (clip == nullptr || !Engine::WavWriter::WriteFile(folder / sound.file, *clip)) {
+        const std::filesystem::path path = common / sound.file;
+        std::error_code error;
+        std::filesystem::create_directories(path.parent_path(), error);
+        const auto clip = Engine::AudioClip::Create(path.stem().string(), sound.sampleRate, 1,
+                                                    sound.synthesize());
+        if (clip == nullptr || !Engine::WavWriter::WriteFile(path, *clip)) {
             Engine::LogError("The sound {} cannot be made; the game plays without it", sound.file);
         }
     }

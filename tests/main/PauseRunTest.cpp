@@ -70,8 +70,8 @@ TEST(PauseRunTest, AMatchStandsStillWhilePausedAndGoesOnExactlyWhereItStood) {
     ASSERT_EQ(straight.status, EXIT_OK);
 
     // From the pause until the next frame runs only the app's own call-backs are heard (the
-    // pause and the resume, the social SDK told of the return), all stamped with the frame it
-    // left; the game itself is silent.
+    // pause and the resume, the music held and resumed, the social SDK told of the return), all
+    // stamped with the frame it left; the game itself is silent.
     Events game;
     int pauseFrame = -1;
     bool away = false;
@@ -85,7 +85,9 @@ TEST(PauseRunTest, AMatchStandsStillWhilePausedAndGoesOnExactlyWhereItStood) {
         }
         if (away) {
             EXPECT_EQ(event["frame"].get<int>(), pauseFrame) << event.dump();
-            EXPECT_TRUE(event["event"] == "app" || event["event"] == "sdk") << event.dump();
+            EXPECT_TRUE(event["event"] == "app" || event["event"] == "sdk" ||
+                        event["event"] == "music")
+                << event.dump();
             continue;
         }
         game.push_back(event);

@@ -1,6 +1,8 @@
 #include "game/app/SoundManager.h"
 
 #include "engine/Log.h"
+#include "engine/Runtime.h"
+#include "engine/Trace.h"
 #include "engine/audio/AudioClip.h"
 #include "kiln/sound/SoundManager.h"
 
@@ -57,6 +59,13 @@ Kiln::Sound* SoundManager::PlaySe(SoundId id, bool loop, float pitch) {
                            SE_VOLUME_DEFAULT, pitch, 0.0f);
 }
 
+void SoundManager::TraceMusic(int trackId, const char* op) {
+    Engine::Runtime* runtime = Engine::Runtime::Instance();
+    if (runtime != nullptr && runtime->GetTrace().IsEnabled()) {
+        runtime->GetTrace().Emit("music", {{"track", trackId}, {"op", op}});
+    }
+}
+
 void SoundManager::PlayBgm(SoundId id) {
     const int bgmId = static_cast<int>(id);
     if (bgmId == _bgmId) {
@@ -64,6 +73,7 @@ void SoundManager::PlayBgm(SoundId id) {
     }
     if (Kiln::Sound* bgm = _bgm.Get()) {
         bgm->Stop(0.0f);
+        TraceMusic(_bgmId, "stop");
     }
     _bgm.Reset();
     _bgmId = -1;
@@ -73,10 +83,11 @@ void SoundManager::PlayBgm(SoundId id) {
     }
     // Remembered even when nothing started, so asking for the same track again stays quiet.
     _bgmId = bgmId;
+    if (_bgm.Get() != nullptr) {
+        TraceMusic(bgmId, "start");
+    }
     if (!IsSoundOn()) {
-        if (Kiln::Sound* bgm = _bgm.Get()) {
-            bgm->Pause();
-        }
+        PauseBgm(true);
     }
 }
 
@@ -90,21 +101,32 @@ void SoundManager::OnSoundSwitchChanged() {
     PauseBgm(!on);
 }
 
+void SoundManager::OnApplicationPause(bool paused) {
+    PauseBgm(paused || !IsSoundOn());
+}
+
 void SoundManager::StopBgm(bool playFade) {
     if (Kiln::Sound* bgm = _bgm.Get()) {
         bgm->Stop(playFade ? BGM_FADE_TIME : 0.0f);
+        TraceMusic(_bgmId, "stop");
     }
     _bgm.Reset();
     _bgmId = -1;
 }
 
 void SoundManager::PauseBgm(bool isPause) {
-    if (Kiln::Sound* bgm = _bgm.Get()) {
-        if (isPause) {
-            bgm->Pause();
-        } else {
-            bgm->Unpause();
-        }
+    Kiln::Sound* bgm = _bgm.Get();
+    if (bgm == nullptr) {
+        return;
+    }
+    const bool wasPlaying = bgm->IsPlaying();
+    if (isPause) {
+        bgm->Pause();
+    } else {
+        bgm->Unpause();
+    }
+    if (wasPlaying != bgm->IsPlaying()) {
+        TraceMusic(_bgmId, isPause ? "pause" : "resume");
     }
 }
 

@@ -1,0 +1,264 @@
+#include "MusicSynth.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <initializer_list>
+#include <utility>
+
+#include "GunShotSynth.h"
+
+namespace Synth {
+
+namespace {
+
+constexpr double TWO_PI = 6.28318530717958647692;
+constexpr int BEATS_PER_BAR = 4;
+
+// A sine table: the tracks are mostly sines, and a lookup keeps the page's start-up quick.
+class SineTable {
+public:
+    static constexpr int SIZE = 4096;
+    SineTable() {
+        for (int i = 0; i <= SIZE; ++i) {
+            _values[static_cast<std::size_t>(i)] = static_cast<float>(std::sin(TWO_PI * i / SIZE));
+        }
+    }
+    // phase in turns, [0, 1).
+    float At(double phase) const {
+        const double position = phase * SIZE;
+        const auto index = static_cast<std::size_t>(position);
+        const auto fraction = static_cast<float>(position - static_cast<double>(index));
+        return _values[index] + (_values[index + 1] - _values[index]) * fraction;
+    }
+
+private:
+    std::array<float, SIZE + 1> _values{};
+};
+
+const SineTable& Sines() {
+    static const SineTable table;
+    return table;
+}
+
+float NoteHz(int midiNote) {
+    return 440.0f * std::pow(2.0f, static_cast<float>(midiNote - 69) / 12.0f);
+}
+
+struct Partial {
+    float ratio;
+    float gain;
+};
+
+// A rise over `attack`, full level for `hold`, then an exponential fall with time constant
+// `decay`; the note lasts until the fall is 50 dB down, and its last few milliseconds ramp to 0.
+struct Envelope {
+    float attack;
+    float hold;
+    float decay;
+
+    float Seconds() const { return attack + hold + decay * 5.8f; }
+    float At(float t) const {
+        if (t < attack) {
+            return t / attack;
+        }
+        if (t < attack + hold) {
+            return 1.0f;
+        }
+        return std::exp(-(t - attack - hold) / decay);
+    }
+};
+
+// The loop being written: every note lands at its frame modulo the loop's length, so a tail
+// that runs past the end sounds at the start, where the loop comes round to it.
+class LoopWriter {
+public:
+    LoopWriter(int framesPerBeat, int bars)
+        : _framesPerBeat(framesPerBeat),
+          _bars(bars),
+          _samples(static_cast<std::size_t>(framesPerBeat) * BEATS_PER_BAR *
+                       static_cast<std::size_t>(bars),
+                   0.0f) {}
+
+    int FramesPerBeat() const { return _framesPerBeat; }
+    float BeatSeconds() const { return static_cast<float>(_framesPerBeat) / MUSIC_SAMPLE_RATE; }
+    std::size_t FrameOf(int bar, float beat) const {
+        return static_cast<std::size_t>(bar) * BEATS_PER_BAR *
+                   static_cast<std::size_t>(_framesPerBeat) +
+               static_cast<std::size_t>(std::lround(beat * static_cast<float>(_framesPerBeat)));
+    }
+
+    // A note of partials over the pitch `hz` starting at (bar, beat).
+    void Tone(int bar, float beat, float hz, std::initializer_list<Partial> partials,
+              const Envelope& envelope, float gain) {
+        const std::size_t start = FrameOf(bar, beat);
+        const auto frames = static_cast<std::size_t>(envelope.Seconds() * MUSIC_SAMPLE_RATE);
+        const std::size_t taper = MUSIC_SAMPLE_RATE / 200;  // 5 ms
+        const SineTable& sines = Sines();
+        for (const Partial& partial : partials) {
+            const double step = static_cast<double>(hz * partial.ratio) / MUSIC_SAMPLE_RATE;
+            if (step >= 0.5) {
+                continue;  // above what the rate can hold
+            }
+            double phase = 0.0;
+            for (std::size_t i = 0; i < frames; ++i) {
+                const float t = static_cast<float>(i) / MUSIC_SAMPLE_RATE;
+                float level = envelope.At(t) * gain * partial.gain;
+                if (frames - i < taper) {
+                    level *= static_cast<float>(frames - i) / static_cast<float>(taper);
+                }
+                _samples[(start + i) % _samples.size()] += sines.At(phase) * level;
+                phase += step;
+                phase -= std::floor(phase);
+            }
+        }
+    }
+
+    // A low thump whose pitch falls fast from 105 Hz toward 46 Hz.
+    void Kick(int bar, float beat, float gain) {
+        const std::size_t start = FrameOf(bar, beat);
+        const auto frames = static_cast<std::size_t>(0.28f * MUSIC_SAMPLE_RATE);
+        double phase = 0.0;
+        for (std::size_t i = 0; i < frames; ++i) {
+            const float t = static_cast<float>(i) / MUSIC_SAMPLE_RATE;
+            const float hz = 46.0f + (105.0f - 46.0f) * std::exp(-t / 0.035f);
+            const float level = std::min(t / 0.002f, 1.0f) * std::exp(-t / 0.07f) *
+                                (1.0f - static_cast<float>(i) / static_cast<float>(frames));
+            _samples[(start + i) % _samples.size()] += Sines().At(phase) * level * gain;
+            phase += static_cast<double>(hz) / MUSIC_SAMPLE_RATE;
+            phase -= std::floor(phase);
+        }
+    }
+
+    // A tick of bright noise: the first difference of white noise, gone in a few milliseconds.
+    void Hat(int bar, float beat, float gain, std::uint64_t& noiseState) {
+        const std::size_t start = FrameOf(bar, beat);
+        const auto frames = static_cast<std::size_t>(0.05f * MUSIC_SAMPLE_RATE);
+        float previous = 0.0f;
+        for (std::size_t i = 0; i < frames; ++i) {
+            noiseState ^= noiseState << 13;
+            noiseState ^= noiseState >> 7;
+            noiseState ^= noiseState << 17;
+            const float noise = static_cast<float>(noiseState >> 40) / 8388608.0f - 1.0f;
+            const float t = static_cast<float>(i) / MUSIC_SAMPLE_RATE;
+            const float level =
+                std::exp(-t / 0.012f) * (1.0f - static_cast<float>(i) / static_cast<float>(frames));
+            _samples[(start + i) % _samples.size()] += (noise - previous) * 0.5f * level * gain;
+            previous = noise;
+        }
+    }
+
+    MusicLoop Finish() {
+        NormalizePeak(_samples, MUSIC_PEAK_DBFS);
+        return {_framesPerBeat, _bars, std::move(_samples)};
+    }
+
+private:
+    int _framesPerBeat;
+    int _bars;
+    std::vector<float> _samples;
+};
+
+// Beats a minute to frames a beat; both tempos give a whole number of frames.
+int FramesPerBeat(int beatsPerMinute) {
+    return MUSIC_SAMPLE_RATE * 60 / beatsPerMinute;
+}
+
+}  // namespace
+
+MusicLoop SynthesizeCalmLoop() {
+    constexpr int BARS = 8;
+    LoopWriter loop(FramesPerBeat(75), BARS);
+    // Cmaj7, Am7, Fmaj7, G6, twice: each chord a bar, held by the pad.
+    constexpr std::array<std::array<int, 4>, 4> CHORDS{{
+        {60, 64, 67, 71},
+        {57, 60, 64, 67},
+        {53, 57, 60, 64},
+        {55, 59, 62, 64},
+    }};
+    constexpr std::array<int, 4> ROOTS{48, 45, 41, 43};
+    const float barSeconds = loop.BeatSeconds() * BEATS_PER_BAR;
+    const Envelope pad{0.9f, barSeconds - 0.9f, 0.7f};
+    const Envelope bass{0.02f, 0.4f, 0.9f};
+    const Envelope bell{0.004f, 0.0f, 0.6f};
+    // Which chord tone (up an octave) rings on which beat: a lazy figure with a breath in it.
+    constexpr std::array<std::pair<float, int>, 5> ARPEGGIO{
+        {{0.0f, 0}, {1.0f, 2}, {1.5f, 3}, {2.5f, 1}, {3.0f, 2}}};
+    for (int bar = 0; bar < BARS; ++bar) {
+        const auto& chord = CHORDS[static_cast<std::size_t>(bar % 4)];
+        for (const int note : chord) {
+            loop.Tone(bar, 0.0f, NoteHz(note), {{1.0f, 1.0f}, {1.004f, 0.6f}, {2.0f, 0.18f}}, pad,
+                      0.07f);
+        }
+        loop.Tone(bar, 0.0f, NoteHz(ROOTS[static_cast<std::size_t>(bar % 4)]),
+                  {{1.0f, 1.0f}, {2.0f, 0.3f}}, bass, 0.22f);
+        // The second time round the figure climbs a little higher at the end.
+        for (const auto& [beat, tone] : ARPEGGIO) {
+            const int lift = bar >= 4 && beat >= 2.5f ? 12 : 0;
+            loop.Tone(bar, beat, NoteHz(chord[static_cast<std::size_t>(tone)] + 12 + lift),
+                      {{1.0f, 1.0f}, {2.0f, 0.25f}, {3.0f, 0.06f}}, bell, 0.12f);
+        }
+    }
+    return loop.Finish();
+}
+
+MusicLoop SynthesizeTenseLoop() {
+    constexpr int BARS = 8;
+    LoopWriter loop(FramesPerBeat(120), BARS);
+    // Dm, Dm, Bb, C, Dm, Dm, Gm, A: the major A pulls back to the start of the loop.
+    constexpr std::array<std::array<int, 3>, BARS> CHORDS{{
+        {62, 65, 69},
+        {62, 65, 69},
+        {58, 62, 65},
+        {60, 64, 67},
+        {62, 65, 69},
+        {62, 65, 69},
+        {55, 58, 62},
+        {57, 61, 64},
+    }};
+    constexpr std::array<int, BARS> ROOTS{38, 38, 34, 36, 38, 38, 31, 33};
+    // Eighth notes of the bass: the root, leaping an octave on the "and" of two and four.
+    constexpr std::array<int, 8> BASS_OCTAVES{0, 0, 0, 12, 0, 0, 0, 12};
+    // The ostinato walks the chord up and down on eighths.
+    constexpr std::array<int, 8> OSTINATO{0, 1, 2, 1, 0, 1, 2, 1};
+    const float barSeconds = loop.BeatSeconds() * BEATS_PER_BAR;
+    const Envelope pad{0.25f, barSeconds - 0.25f, 0.35f};
+    const Envelope bass{0.004f, 0.05f, 0.09f};
+    const Envelope pluck{0.002f, 0.0f, 0.11f};
+    std::uint64_t noise = MUSIC_SEED;
+    for (int bar = 0; bar < BARS; ++bar) {
+        const auto& chord = CHORDS[static_cast<std::size_t>(bar)];
+        for (const int note : chord) {
+            loop.Tone(bar, 0.0f, NoteHz(note - 12), {{1.0f, 1.0f}, {1.006f, 0.5f}}, pad, 0.05f);
+        }
+        for (int eighth = 0; eighth < 8; ++eighth) {
+            const float beat = static_cast<float>(eighth) * 0.5f;
+            const int root = ROOTS[static_cast<std::size_t>(bar)] +
+                             BASS_OCTAVES[static_cast<std::size_t>(eighth)];
+            loop.Tone(bar, beat, NoteHz(root),
+                      {{1.0f, 1.0f}, {2.0f, 0.45f}, {3.0f, 0.25f}, {4.0f, 0.12f}}, bass, 0.3f);
+            const int tone =
+                chord[static_cast<std::size_t>(OSTINATO[static_cast<std::size_t>(eighth)])];
+            // Quiet in the first half of the loop, fuller in the second.
+            loop.Tone(bar, beat, NoteHz(tone + 12), {{1.0f, 1.0f}, {2.0f, 0.3f}, {3.0f, 0.1f}},
+                      pluck, bar >= 4 ? 0.12f : 0.08f);
+            if (eighth % 2 == 1) {
+                loop.Hat(bar, beat, 0.35f, noise);
+            }
+        }
+        loop.Kick(bar, 0.0f, 0.55f);
+        loop.Kick(bar, 2.0f, 0.55f);
+    }
+    return loop.Finish();
+}
+
+std::vector<float> SynthesizeCalmTrack() {
+    return SynthesizeCalmLoop().samples;
+}
+
+std::vector<float> SynthesizeTenseTrack() {
+    return SynthesizeTenseLoop().samples;
+}
+
+}  // namespace Synth
