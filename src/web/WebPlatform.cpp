@@ -225,6 +225,16 @@ Engine::AudioDevice& WebPlatform::GetAudioDevice() {
     return *_silence;
 }
 
+bool WebPlatform::CanVibrate() const {
+    return EM_ASM_INT({
+               return typeof navigator.vibrate ==
+                      = 'function' && window.matchMedia &&
+                                window.matchMedia('(pointer: coarse)').matches
+                            ? 1
+                            : 0;
+           }) != 0;
+}
+
 void WebPlatform::Vibrate(int milliseconds) {
     if (_vibrationOn && !_vibrationOn()) {
         return;

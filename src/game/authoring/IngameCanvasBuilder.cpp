@@ -45,14 +45,21 @@ constexpr float SAFE_WIDTH = 1080.0f;
 constexpr float SAFE_HEIGHT = 1920.0f;
 constexpr float TEXT_WIDTH = 1000.0f;
 
-// Home: the stage and the title high, the prompt and the switches low, clear of each other.
+// Home: the stage and the title high on a dark band that keeps them readable over the board;
+// the prompt low in the middle and the switches in a column at the bottom left, clear of the
+// gun, which takes the bottom right of every screen (from about 270 right of the middle and 1500
+// down in these units).
 constexpr float HOME_STAGE_Y = 170.0f;
 constexpr float HOME_LOGO_Y = 470.0f;
 constexpr float HOME_SUBTITLE_Y = 650.0f;
-constexpr float HOME_PROMPT_Y = 1590.0f;
-constexpr float HOME_SWITCH_Y = 1780.0f;
-constexpr glm::vec2 SWITCH_SIZE{480.0f, 120.0f};
-constexpr float SWITCH_X = 265.0f;  // each switch's centre from the middle
+constexpr float HOME_BAND_Y = 560.0f;
+constexpr glm::vec2 HOME_BAND_SIZE{6000.0f, 400.0f};  // from edge to edge of any screen
+constexpr glm::vec4 HOME_BAND{0.01f, 0.04f, 0.09f, 0.82f};
+constexpr float HOME_PROMPT_Y = 1560.0f;
+constexpr float HOME_SOUND_Y = 1700.0f;
+constexpr float HOME_VIBRATION_Y = 1830.0f;
+constexpr glm::vec2 SWITCH_SIZE{400.0f, 110.0f};
+constexpr float SWITCH_X = -290.0f;  // each switch's centre from the middle
 
 // Playing: the bullets along the top, the stage under them.
 constexpr float BULLETS_Y = 90.0f;
@@ -125,13 +132,13 @@ Engine::UiButton* BackgroundButton(Engine::Runtime& runtime, Engine::SceneObject
 // A switch: a plate that takes the tap, with its state in the label.
 std::pair<Engine::UiButton*, Engine::UiText*> SwitchButton(Engine::Runtime& runtime,
                                                            Engine::SceneObject* parent,
-                                                           const char* name, float x) {
+                                                           const char* name, float y) {
     Engine::SceneObject* object = runtime.CreateObject(name, parent);
-    SafeRect(object, x, HOME_SWITCH_Y, SWITCH_SIZE);
+    SafeRect(object, SWITCH_X, y, SWITCH_SIZE);
     object->AddComponent<Engine::UiImage>()->color = SWITCH_PLATE;
     auto* button = object->AddComponent<Engine::UiButton>();
     Engine::SceneObject* labelObject = FullScreen(runtime, "Label", object);
-    Engine::UiText* label = Text(labelObject, "", 54.0f, GLASS_TEXT, false);
+    Engine::UiText* label = Text(labelObject, "", 50.0f, GLASS_TEXT, false);
     label->raycastTarget = false;
     return {button, label};
 }
@@ -144,6 +151,12 @@ HomeView* BuildHomeView(Engine::Runtime& runtime, Engine::SceneObject* canvas) {
     Engine::UiText* stage =
         Caption(runtime, area, "Stage", StageText(1), HOME_STAGE_Y, 72.0f, GOLD_TEXT, true);
 
+    Engine::SceneObject* band = runtime.CreateObject("TitleBand", area);
+    SafeRect(band, 0.0f, HOME_BAND_Y, HOME_BAND_SIZE);
+    auto* bandImage = band->AddComponent<Engine::UiImage>();
+    bandImage->color = HOME_BAND;
+    bandImage->raycastTarget = false;
+
     Engine::SceneObject* logo = runtime.CreateObject("Logo", area);
     SafeRect(logo, 0.0f, HOME_LOGO_Y, {TEXT_WIDTH, 240.0f});
     Text(logo, "Glassfall", 180.0f, GLASS_TEXT, true);
@@ -152,11 +165,11 @@ HomeView* BuildHomeView(Engine::Runtime& runtime, Engine::SceneObject* canvas) {
 
     Caption(runtime, area, "Subtitle", "Sink the floor. Trap them all.", HOME_SUBTITLE_Y, 54.0f,
             GLASS_TEXT, false);
-    Caption(runtime, area, "Prompt", "Tap to start", HOME_PROMPT_Y, 72.0f, GOLD_TEXT, true);
+    Caption(runtime, area, "Prompt", "Tap to start", HOME_PROMPT_Y, 64.0f, GOLD_TEXT, true);
 
-    const auto [sound, soundLabel] = SwitchButton(runtime, area, "SoundSwitch", -SWITCH_X);
+    const auto [sound, soundLabel] = SwitchButton(runtime, area, "SoundSwitch", HOME_SOUND_Y);
     const auto [vibration, vibrationLabel] =
-        SwitchButton(runtime, area, "VibrationSwitch", SWITCH_X);
+        SwitchButton(runtime, area, "VibrationSwitch", HOME_VIBRATION_Y);
 
     auto* view = root->AddComponent<HomeView>();
     view->SetParts(background, logoButton);
