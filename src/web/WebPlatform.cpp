@@ -15,6 +15,18 @@
 #include "engine/Runtime.h"
 #include "engine/platform/headless/NullAudioDevice.h"
 
+namespace {
+
+// The vibration API on a device whose pointer is a finger: desktop browsers have the API too,
+// with nothing to shake.
+EM_JS(int, HasVibrator, (), {
+    var coarse =
+        typeof window.matchMedia == = "function" && window.matchMedia("(pointer: coarse)").matches;
+    return typeof navigator.vibrate == = "function" && coarse ? 1 : 0;
+});
+
+}  // namespace
+
 namespace Web {
 
 namespace {
@@ -226,13 +238,7 @@ Engine::AudioDevice& WebPlatform::GetAudioDevice() {
 }
 
 bool WebPlatform::CanVibrate() const {
-    return EM_ASM_INT({
-               return typeof navigator.vibrate ==
-                      = 'function' && window.matchMedia &&
-                                window.matchMedia('(pointer: coarse)').matches
-                            ? 1
-                            : 0;
-           }) != 0;
+    return HasVibrator() != 0;
 }
 
 void WebPlatform::Vibrate(int milliseconds) {

@@ -32,7 +32,7 @@ namespace {
 constexpr glm::vec4 GLASS_TEXT{0.82f, 0.95f, 1.0f, 1.0f};
 constexpr glm::vec4 GOLD_TEXT{1.0f, 0.86f, 0.42f, 1.0f};
 constexpr glm::vec4 HOME_DIM{0.01f, 0.04f, 0.09f, 0.25f};
-constexpr glm::vec4 RESULT_DIM{0.01f, 0.04f, 0.09f, 0.55f};
+constexpr glm::vec4 RESULT_DIM{0.01f, 0.04f, 0.09f, 0.4f};
 constexpr glm::vec4 SWITCH_PLATE{0.16f, 0.36f, 0.52f, HomeView::SWITCH_PLATE_ON_ALPHA};
 constexpr float BULLET_SIZE = 84.0f;  // a slot as wide as its spacing: side by side, never over
 constexpr float BULLET_SPACING = 84.0f;
@@ -65,11 +65,12 @@ constexpr float SWITCH_X = -290.0f;  // each switch's centre from the middle
 constexpr float BULLETS_Y = 90.0f;
 constexpr float PLAYING_STAGE_Y = 190.0f;
 
-// Results: the texts high above the enemies the camera looks at, the prompt at the bottom.
+// Results: the texts and the prompt high in the sky, above the enemies and the goal the camera
+// looks at, so nothing is written over the board.
 constexpr float RESULT_STAGE_Y = 170.0f;
 constexpr float RESULT_TITLE_Y = 320.0f;
 constexpr float RESULT_SUBTITLE_Y = 470.0f;
-constexpr float RESULT_PROMPT_Y = 1790.0f;
+constexpr float RESULT_PROMPT_Y = 640.0f;
 
 Engine::UiRect* Rect(Engine::SceneObject* object, glm::vec2 anchor, glm::vec2 position,
                      glm::vec2 size) {

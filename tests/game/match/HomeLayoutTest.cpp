@@ -15,10 +15,12 @@
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiRect.h"
 #include "engine/ui/UiText.h"
+#include "game/actors/Enemy.h"
 #include "game/actors/Gun.h"
 #include "game/match/MatchFixture.h"
 #include "game/views/HomeView.h"
 #include "game/views/IngameView.h"
+#include "game/views/LoseResultView.h"
 
 namespace {
 
@@ -137,5 +139,52 @@ TEST_F(HomeLayoutTest, TheVibrationSwitchShowsOnlyWhereTheDeviceCanVibrate) {
         const Project::HomeView& home = *Scene().GetIngameView()->GetHomeView();
         EXPECT_EQ(home.VibrationButton()->Object().ActiveInHierarchy(), canVibrate);
         EXPECT_TRUE(home.SoundButton()->Object().ActiveInHierarchy());
+    }
+}
+
+namespace {
+
+void FindNamed(const Engine::SceneObject& object, const std::string& name,
+               std::vector<const Engine::SceneObject*>& out) {
+    if (object.Name() == name) {
+        out.push_back(&object);
+    }
+    for (std::size_t i = 0; i < object.ChildCount(); ++i) {
+        FindNamed(*object.Child(i), name, out);
+    }
+}
+
+}  // namespace
+
+// When a match is lost the camera ends close behind the enemy on its goal: the lose view's texts
+// and its prompt are written over the sky, clear of the goal cells, their poles and the enemy.
+TEST_F(HomeLayoutTest, TheLoseViewWritesNothingOverTheGoalsOrTheEnemy) {
+    OpenMatch(1);
+    StartPlay();
+    const Engine::SceneObject& lose = Scene().GetIngameView()->GetLoseResultView()->Object();
+    ASSERT_TRUE(StepUntil([&lose] { return lose.ActiveInHierarchy(); }, 60 * 60));
+    const std::vector<Element> texts = Shown(lose);
+    ASSERT_EQ(texts.size(), 4u);  // stage, title, subtitle, prompt
+    std::vector<const Engine::SceneObject*> props;
+    FindNamed(Scene().Object(), "GoalMarker", props);
+    ASSERT_FALSE(props.empty());
+    for (std::size_t i = 0; i < Scene().EnemyCount(); ++i) {
+        if (const Project::Enemy* enemy = Scene().GetEnemy(i)) {
+            props.push_back(&enemy->Object());
+        }
+    }
+    const glm::vec2 screen(Rt().ScreenSize());
+    for (const Engine::SceneObject* prop : props) {
+        glm::vec2 low(std::numeric_limits<float>::max());
+        glm::vec2 high(std::numeric_limits<float>::lowest());
+        AddDrawn(*prop, *Scene().GameCamera(), low, high);
+        const Element drawn{prop->Name(), {low.x, low.y, high.x - low.x, high.y - low.y}};
+        if (high.x < 0.0f || low.x > screen.x || high.y < 0.0f || low.y > screen.y) {
+            continue;  // off the screen
+        }
+        for (const Element& text : texts) {
+            EXPECT_FALSE(Overlap(text.rect, drawn.rect))
+                << Describe(text) << " and " << Describe(drawn);
+        }
     }
 }
