@@ -15,6 +15,7 @@
 #include "engine/render/MeshFactory.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/actors/Enemy.h"
+#include "game/actors/GroundMark.h"
 #include "game/actors/ReadableScale.h"
 #include "game/authoring/PoseTurnCache.h"
 #include "pathfinding/DestinationSetter.h"
@@ -163,6 +164,7 @@ Engine::SceneObject* BuildEnemy(Engine::Runtime& runtime, Engine::SceneObject* p
     Engine::SceneObject* shadow =
         AddMesh(figure, "Shadow", look.shadow, look.ground, {0.0f, 0.006f, 0.0f});
     shadow->GetTransform().SetLocalScale({1.0f, 0.025f, 1.0f});
+    shadow->AddComponent<GroundMark>();
     Engine::SceneObject* model = figure->CreateChild("Model");
     AddMesh(model, "Body", look.body, look.skin, {0.0f, 0.36f, 0.0f});
     Engine::SceneObject* head = AddMesh(model, "Head", look.head, look.skin, {0.0f, 0.62f, 0.0f});

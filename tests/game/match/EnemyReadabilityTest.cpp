@@ -95,3 +95,22 @@ TEST_F(EnemyReadabilityTest, CloseUpTheFigureKeepsItsOwnSize) {
     Step(2);
     EXPECT_EQ(enemy->Object().FindChild("Look")->GetTransform().LocalScale(), glm::vec3(1.0f));
 }
+
+// The dark disc marks where a figure stands on the glass: it goes when the figure falls.
+TEST_F(EnemyReadabilityTest, TheMarkUnderTheFeetGoesWhenTheFigureFalls) {
+    OpenMatch(1);
+    StartPlay();
+    StepSeconds(0.5);
+    Project::Enemy* falling = Scene().GetEnemy(0);
+    const Project::Enemy* standing = Scene().GetEnemy(1);
+    ASSERT_NE(falling, nullptr);
+    ASSERT_NE(standing, nullptr);
+    auto mark = [](const Project::Enemy& enemy) {
+        return enemy.Object().FindChild("Look/Shadow")->GetComponent<Engine::MeshRenderer>();
+    };
+    EXPECT_TRUE(mark(*falling)->Enabled());
+    falling->PlayLoseMotion();
+    StepSeconds(0.5);
+    EXPECT_FALSE(mark(*falling)->Enabled());
+    EXPECT_TRUE(mark(*standing)->Enabled());
+}
