@@ -1,5 +1,6 @@
 #include "game/authoring/GoalMarkerTemplate.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -50,8 +51,9 @@ std::shared_ptr<Engine::Mesh> PennantMesh() {
             const float z = WAVE * std::sin(u * 3.6f);
             const float slope = WAVE * 3.6f / PENNANT_SIZE.x * std::cos(u * 3.6f);
             const float half = PENNANT_SIZE.y * 0.5f * (1.0f - 0.55f * u);
-            // The fork: the middle of the tail is cut back toward the post.
-            const float middleX = PENNANT_SIZE.x * (1.0f - FORK_DEPTH * u * u);
+            // The fork: the middle of the tail is cut back toward the post, straight from the
+            // notch to each tip.
+            const float middleX = std::min(x, PENNANT_SIZE.x * (1.0f - FORK_DEPTH));
             const glm::vec3 normal = glm::normalize(glm::vec3(-slope, 0.0f, 1.0f)) * facing;
             for (const glm::vec3 p :
                  {glm::vec3(x, half, z), glm::vec3(middleX, 0.0f, z), glm::vec3(x, -half, z)}) {
