@@ -21,8 +21,8 @@ namespace {
 // with nothing to shake.
 EM_JS(int, HasVibrator, (), {
     var coarse =
-        typeof window.matchMedia == = "function" && window.matchMedia("(pointer: coarse)").matches;
-    return typeof navigator.vibrate == = "function" && coarse ? 1 : 0;
+        typeof window.matchMedia == "function" && window.matchMedia("(pointer: coarse)").matches;
+    return typeof navigator.vibrate == "function" && coarse ? 1 : 0;
 });
 
 }  // namespace
