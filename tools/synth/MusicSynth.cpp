@@ -59,15 +59,6 @@ struct Envelope {
     float decay;
 
     float Seconds() const { return attack + hold + decay * 5.8f; }
-    float At(float t) const {
-        if (t < attack) {
-            return t / attack;
-        }
-        if (t < attack + hold) {
-            return 1.0f;
-        }
-        return std::exp(-(t - attack - hold) / decay);
-    }
 };
 
 // The loop being written: every note lands at its frame modulo the loop's length, so a tail
@@ -89,29 +80,51 @@ public:
                static_cast<std::size_t>(std::lround(beat * static_cast<float>(_framesPerBeat)));
     }
 
-    // A note of partials over the pitch `hz` starting at (bar, beat).
+    // A note of partials over the pitch `hz` starting at (bar, beat). The envelope is stepped
+    // once a sample for all partials (the fall by a constant factor), which keeps the page's
+    // start-up quick.
     void Tone(int bar, float beat, float hz, std::initializer_list<Partial> partials,
               const Envelope& envelope, float gain) {
-        const std::size_t start = FrameOf(bar, beat);
-        const auto frames = static_cast<std::size_t>(envelope.Seconds() * MUSIC_SAMPLE_RATE);
-        const std::size_t taper = MUSIC_SAMPLE_RATE / 200;  // 5 ms
-        const SineTable& sines = Sines();
+        constexpr std::size_t MAX_PARTIALS = 4;
+        std::array<double, MAX_PARTIALS> steps{};
+        std::array<double, MAX_PARTIALS> phases{};
+        std::array<float, MAX_PARTIALS> gains{};
+        std::size_t count = 0;
         for (const Partial& partial : partials) {
             const double step = static_cast<double>(hz * partial.ratio) / MUSIC_SAMPLE_RATE;
-            if (step >= 0.5) {
-                continue;  // above what the rate can hold
+            if (step < 0.5 && count < MAX_PARTIALS) {  // above half the rate nothing is heard
+                steps[count] = step;
+                gains[count] = partial.gain * gain;
+                ++count;
             }
-            double phase = 0.0;
-            for (std::size_t i = 0; i < frames; ++i) {
-                const float t = static_cast<float>(i) / MUSIC_SAMPLE_RATE;
-                float level = envelope.At(t) * gain * partial.gain;
-                if (frames - i < taper) {
-                    level *= static_cast<float>(frames - i) / static_cast<float>(taper);
-                }
-                _samples[(start + i) % _samples.size()] += sines.At(phase) * level;
-                phase += step;
-                phase -= std::floor(phase);
+        }
+        const std::size_t start = FrameOf(bar, beat);
+        const auto frames = static_cast<std::size_t>(envelope.Seconds() * MUSIC_SAMPLE_RATE);
+        const auto attackFrames = static_cast<std::size_t>(envelope.attack * MUSIC_SAMPLE_RATE);
+        const auto holdEnd =
+            attackFrames + static_cast<std::size_t>(envelope.hold * MUSIC_SAMPLE_RATE);
+        const float fall = std::exp(-1.0f / (envelope.decay * MUSIC_SAMPLE_RATE));
+        const std::size_t taper = MUSIC_SAMPLE_RATE / 200;  // 5 ms
+        const SineTable& sines = Sines();
+        float decayLevel = 1.0f;
+        for (std::size_t i = 0; i < frames; ++i) {
+            float level = 1.0f;
+            if (i < attackFrames) {
+                level = static_cast<float>(i) / static_cast<float>(attackFrames);
+            } else if (i >= holdEnd) {
+                level = decayLevel;
+                decayLevel *= fall;
             }
+            if (frames - i < taper) {
+                level *= static_cast<float>(frames - i) / static_cast<float>(taper);
+            }
+            float sample = 0.0f;
+            for (std::size_t k = 0; k < count; ++k) {
+                sample += sines.At(phases[k]) * gains[k];
+                phases[k] += steps[k];
+                phases[k] -= phases[k] >= 1.0 ? 1.0 : 0.0;
+            }
+            _samples[(start + i) % _samples.size()] += sample * level;
         }
     }
 

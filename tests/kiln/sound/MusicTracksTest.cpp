@@ -59,15 +59,21 @@ TEST_F(MusicTracksTest, EachTrackIsWholeBarsThatLoopWithoutAClickOrAGap) {
             peak = std::max(peak, std::abs(sample));
         }
         EXPECT_NEAR(20.0 * std::log10(peak), -3.0, 0.3);
-        // The loop's seam: the last sample runs on into the first no more sharply than any two
-        // neighbours do in the 20 ms on either side of it.
+        // The loop's seam: a click is a jump, which shows as a spike in the second difference
+        // (a smooth wave's is small at these pitches). Across the seam it is no larger than all
+        // but the largest hundredth of those in the 20 ms on either side of it.
+        const std::size_t n = s.size();
+        auto bend = [&s, n](std::size_t i) {
+            return std::abs(s[(i + 1) % n] - 2.0f * s[i % n] + s[(i + n - 1) % n]);
+        };
         const std::size_t near = 441;
-        float localStep = 0.0f;
-        for (std::size_t i = 1; i < near; ++i) {
-            localStep = std::max(localStep, std::abs(s[i] - s[i - 1]));
-            localStep = std::max(localStep, std::abs(s[s.size() - i] - s[s.size() - i - 1]));
+        std::vector<float> bends;
+        for (std::size_t i = 2; i < near; ++i) {
+            bends.push_back(bend(i));
+            bends.push_back(bend(n - i));
         }
-        EXPECT_LE(std::abs(s.front() - s.back()), localStep);
+        std::sort(bends.begin(), bends.end());
+        EXPECT_LE(std::max(bend(0), bend(n - 1)), bends[bends.size() * 99 / 100]);
         // Nothing fades out before the seam or in after it: the music goes straight on, as loud
         // on both sides of it as over the whole track.
         const std::size_t tenth = s.size() / 256;
