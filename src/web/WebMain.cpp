@@ -6,6 +6,8 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -46,6 +48,9 @@ struct WebApp {
     std::unique_ptr<Glassfall::RunLoop> loop;
     double lastFrameMilliseconds = 0.0;
     bool firstFrame = true;
+    // The next of the game's sounds to look at for a music track still to make.
+    std::size_t nextMusic = 0;
+    bool musicPending = true;
     bool writeOutAfterFrame = false;
     // The test page with ?frameStats: `frameStats` trace events as the desktop window gives them.
     bool frameStats = false;
@@ -55,18 +60,34 @@ struct WebApp {
 // The sounds and the music are made here, in memory, rather than fetched: synthesized samples
 // take a moment and no bytes over the network, where the clips would be most of the download.
 // They are written where the build puts them for the desktop, and the game reads them as usual.
-void WriteGameSounds() {
-    const std::filesystem::path common = std::filesystem::path(ASSETS_FOLDER) / "Common";
-    for (const Synth::GameSound& sound : Synth::GameSounds()) {
-        const std::filesystem::path path = common / sound.file;
-        std::error_code error;
-        std::filesystem::create_directories(path.parent_path(), error);
-        const auto clip = Engine::AudioClip::Create(path.stem().string(), sound.sampleRate, 1,
-                                                    sound.synthesize());
-        if (clip == nullptr || !Engine::WavWriter::WriteFile(path, *clip)) {
-            Engine::LogError("The sound {} cannot be made; the game plays without it", sound.file);
-        }
+// The effects are made before the first frame; the music, which takes longer, one track a frame
+// right after it, well before the home view asks for its track.
+bool IsMusic(const Synth::GameSound& sound) {
+    return std::string_view(sound.file).starts_with("BGM/");
+}
+
+void WriteGameSound(const Synth::GameSound& sound) {
+    const std::filesystem::path path = std::filesystem::path(ASSETS_FOLDER) / "Common" / sound.file;
+    std::error_code error;
+    std::filesystem::create_directories(path.parent_path(), error);
+    const auto clip =
+        Engine::AudioClip::Create(path.stem().string(), sound.sampleRate, 1, sound.synthesize());
+    if (clip == nullptr || !Engine::WavWriter::WriteFile(path, *clip)) {
+        Engine::LogError("The sound {} cannot be made; the game plays without it", sound.file);
     }
+}
+
+// Writes the next music track not written yet; false when there is none left.
+bool WriteNextMusic(std::size_t& next) {
+    const std::vector<Synth::GameSound>& sounds = Synth::GameSounds();
+    while (next < sounds.size() && !IsMusic(sounds[next])) {
+        ++next;
+    }
+    if (next == sounds.size()) {
+        return false;
+    }
+    WriteGameSound(sounds[next++]);
+    return true;
 }
 
 bool IsVibrationOn() {
@@ -77,6 +98,9 @@ bool IsVibrationOn() {
 
 EM_BOOL Frame(double nowMilliseconds, void* userData) {
     WebApp& app = *static_cast<WebApp*>(userData);
+    if (!app.firstFrame && app.musicPending) {
+        app.musicPending = WriteNextMusic(app.nextMusic);
+    }
     // The first frame has no previous one to measure from. While the page is hidden or has no GL
     // the app is paused, and a paused runtime only polls the platform until the resume.
     const double seconds =
@@ -150,7 +174,11 @@ int main() {
         ShowFailure(("The game cannot start here: " + error).c_str());
         return 1;
     }
-    WriteGameSounds();
+    for (const Synth::GameSound& sound : Synth::GameSounds()) {
+        if (!IsMusic(sound)) {
+            WriteGameSound(sound);
+        }
+    }
     // The page's run: no script, the trace to the test page, until the game quits.
     app->options.dataDir = DATA_FOLDER;
     app->options.assetsDir = ASSETS_FOLDER;

@@ -52,13 +52,13 @@ struct Partial {
 };
 
 // A rise over `attack`, full level for `hold`, then an exponential fall with time constant
-// `decay`; the note lasts until the fall is 50 dB down, and its last few milliseconds ramp to 0.
+// `decay`; the note lasts until the fall is 46 dB down, and its last few milliseconds ramp to 0.
 struct Envelope {
     float attack;
     float hold;
     float decay;
 
-    float Seconds() const { return attack + hold + decay * 5.8f; }
+    float Seconds() const { return attack + hold + decay * 5.3f; }
 };
 
 // The loop being written: every note lands at its frame modulo the loop's length, so a tail
@@ -80,20 +80,27 @@ public:
                static_cast<std::size_t>(std::lround(beat * static_cast<float>(_framesPerBeat)));
     }
 
-    // A note of partials over the pitch `hz` starting at (bar, beat). The envelope is stepped
-    // once a sample for all partials (the fall by a constant factor), which keeps the page's
-    // start-up quick.
+    // A note of partials over the pitch `hz` starting at (bar, beat). Each partial is a phasor
+    // turned by a fixed rotation every sample, and the envelope is stepped once a sample for all
+    // of them (the fall by a constant factor): a few multiplications a sample, which keeps the
+    // page's start-up quick.
     void Tone(int bar, float beat, float hz, std::initializer_list<Partial> partials,
               const Envelope& envelope, float gain) {
         constexpr std::size_t MAX_PARTIALS = 4;
-        std::array<double, MAX_PARTIALS> steps{};
-        std::array<double, MAX_PARTIALS> phases{};
+        // Rounding makes a phasor's length drift; it is set back to 1 this often.
+        constexpr std::size_t RENORMALIZE_FRAMES = 4096;
+        std::array<float, MAX_PARTIALS> re{};
+        std::array<float, MAX_PARTIALS> im{};
+        std::array<float, MAX_PARTIALS> turnRe{};
+        std::array<float, MAX_PARTIALS> turnIm{};
         std::array<float, MAX_PARTIALS> gains{};
         std::size_t count = 0;
         for (const Partial& partial : partials) {
             const double step = static_cast<double>(hz * partial.ratio) / MUSIC_SAMPLE_RATE;
             if (step < 0.5 && count < MAX_PARTIALS) {  // above half the rate nothing is heard
-                steps[count] = step;
+                re[count] = 1.0f;                      // starts at phase 0, where the sine is 0
+                turnRe[count] = static_cast<float>(std::cos(TWO_PI * step));
+                turnIm[count] = static_cast<float>(std::sin(TWO_PI * step));
                 gains[count] = partial.gain * gain;
                 ++count;
             }
@@ -105,7 +112,6 @@ public:
             attackFrames + static_cast<std::size_t>(envelope.hold * MUSIC_SAMPLE_RATE);
         const float fall = std::exp(-1.0f / (envelope.decay * MUSIC_SAMPLE_RATE));
         const std::size_t taper = MUSIC_SAMPLE_RATE / 200;  // 5 ms
-        const SineTable& sines = Sines();
         float decayLevel = 1.0f;
         for (std::size_t i = 0; i < frames; ++i) {
             float level = 1.0f;
@@ -120,11 +126,19 @@ public:
             }
             float sample = 0.0f;
             for (std::size_t k = 0; k < count; ++k) {
-                sample += sines.At(phases[k]) * gains[k];
-                phases[k] += steps[k];
-                phases[k] -= phases[k] >= 1.0 ? 1.0 : 0.0;
+                sample += im[k] * gains[k];
+                const float nextRe = re[k] * turnRe[k] - im[k] * turnIm[k];
+                im[k] = im[k] * turnRe[k] + re[k] * turnIm[k];
+                re[k] = nextRe;
             }
-            _samples[(start + i) % _samples.size()] += sample * level;
+            if (i % RENORMALIZE_FRAMES == RENORMALIZE_FRAMES - 1) {
+                for (std::size_t k = 0; k < count; ++k) {
+                    const float length = std::sqrt(re[k] * re[k] + im[k] * im[k]);
+                    re[k] /= length;
+                    im[k] /= length;
+                }
+            }
+            _samples[Wrap(start + i)] += sample * level;
         }
     }
 
@@ -138,7 +152,7 @@ public:
             const float hz = 46.0f + (105.0f - 46.0f) * std::exp(-t / 0.035f);
             const float level = std::min(t / 0.002f, 1.0f) * std::exp(-t / 0.07f) *
                                 (1.0f - static_cast<float>(i) / static_cast<float>(frames));
-            _samples[(start + i) % _samples.size()] += Sines().At(phase) * level * gain;
+            _samples[Wrap(start + i)] += Sines().At(phase) * level * gain;
             phase += static_cast<double>(hz) / MUSIC_SAMPLE_RATE;
             phase -= std::floor(phase);
         }
@@ -157,8 +171,17 @@ public:
             const float t = static_cast<float>(i) / MUSIC_SAMPLE_RATE;
             const float level =
                 std::exp(-t / 0.012f) * (1.0f - static_cast<float>(i) / static_cast<float>(frames));
-            _samples[(start + i) % _samples.size()] += (noise - previous) * 0.5f * level * gain;
+            _samples[Wrap(start + i)] += (noise - previous) * 0.5f * level * gain;
             previous = noise;
+        }
+    }
+
+    // Adds another loop of the same length, moved on by `bars`; what runs past the end comes
+    // round to the start, as in a note's own tail.
+    void MixShifted(const LoopWriter& other, int bars) {
+        const std::size_t offset = FrameOf(bars, 0.0f) % _samples.size();
+        for (std::size_t i = 0; i < _samples.size(); ++i) {
+            _samples[Wrap(i + offset)] += other._samples[i];
         }
     }
 
@@ -168,6 +191,12 @@ public:
     }
 
 private:
+    // A frame of the loop from a frame counted from its start; a note is shorter than the loop,
+    // so it wraps at most once.
+    std::size_t Wrap(std::size_t frame) const {
+        return frame < _samples.size() ? frame : frame - _samples.size();
+    }
+
     int _framesPerBeat;
     int _bars;
     std::vector<float> _samples;
@@ -198,14 +227,20 @@ MusicLoop SynthesizeCalmLoop() {
     // Which chord tone (up an octave) rings on which beat: a lazy figure with a breath in it.
     constexpr std::array<std::pair<float, int>, 5> ARPEGGIO{
         {{0.0f, 0}, {1.0f, 2}, {1.5f, 3}, {2.5f, 1}, {3.0f, 2}}};
+    // The pad and the bass play the same four bars twice: made once and laid down twice.
+    LoopWriter harmony(loop.FramesPerBeat(), BARS);
+    for (int bar = 0; bar < 4; ++bar) {
+        for (const int note : CHORDS[static_cast<std::size_t>(bar)]) {
+            harmony.Tone(bar, 0.0f, NoteHz(note), {{1.0f, 1.0f}, {1.004f, 0.6f}, {2.0f, 0.18f}},
+                         pad, 0.07f);
+        }
+        harmony.Tone(bar, 0.0f, NoteHz(ROOTS[static_cast<std::size_t>(bar)]),
+                     {{1.0f, 1.0f}, {2.0f, 0.3f}}, bass, 0.22f);
+    }
+    loop.MixShifted(harmony, 0);
+    loop.MixShifted(harmony, 4);
     for (int bar = 0; bar < BARS; ++bar) {
         const auto& chord = CHORDS[static_cast<std::size_t>(bar % 4)];
-        for (const int note : chord) {
-            loop.Tone(bar, 0.0f, NoteHz(note), {{1.0f, 1.0f}, {1.004f, 0.6f}, {2.0f, 0.18f}}, pad,
-                      0.07f);
-        }
-        loop.Tone(bar, 0.0f, NoteHz(ROOTS[static_cast<std::size_t>(bar % 4)]),
-                  {{1.0f, 1.0f}, {2.0f, 0.3f}}, bass, 0.22f);
         // The second time round the figure climbs a little higher at the end.
         for (const auto& [beat, tone] : ARPEGGIO) {
             const int lift = bar >= 4 && beat >= 2.5f ? 12 : 0;
