@@ -56,10 +56,10 @@ constexpr float HOME_BAND_Y = 560.0f;
 constexpr glm::vec2 HOME_BAND_SIZE{6000.0f, 400.0f};  // from edge to edge of any screen
 constexpr glm::vec4 HOME_BAND{0.01f, 0.04f, 0.09f, 0.82f};
 constexpr float HOME_PROMPT_Y = 1560.0f;
-constexpr float HOME_SOUND_Y = 1700.0f;
-constexpr float HOME_VIBRATION_Y = 1830.0f;
-constexpr glm::vec2 SWITCH_SIZE{400.0f, 110.0f};
-constexpr float SWITCH_X = -290.0f;  // each switch's centre from the middle
+constexpr float HOME_SOUND_Y = 1705.0f;
+constexpr float HOME_VIBRATION_Y = 1840.0f;
+constexpr glm::vec2 SWITCH_SIZE{480.0f, 120.0f};
+constexpr float SWITCH_X = -280.0f;  // each switch's centre from the middle
 
 // Playing: the bullets along the top, the stage under them.
 constexpr float BULLETS_Y = 90.0f;
@@ -139,7 +139,7 @@ std::pair<Engine::UiButton*, Engine::UiText*> SwitchButton(Engine::Runtime& runt
     object->AddComponent<Engine::UiImage>()->color = SWITCH_PLATE;
     auto* button = object->AddComponent<Engine::UiButton>();
     Engine::SceneObject* labelObject = FullScreen(runtime, "Label", object);
-    Engine::UiText* label = Text(labelObject, "", 50.0f, GLASS_TEXT, false);
+    Engine::UiText* label = Text(labelObject, "", 54.0f, GLASS_TEXT, false);
     label->raycastTarget = false;
     return {button, label};
 }
@@ -166,7 +166,7 @@ HomeView* BuildHomeView(Engine::Runtime& runtime, Engine::SceneObject* canvas) {
 
     Caption(runtime, area, "Subtitle", "Sink the floor. Trap them all.", HOME_SUBTITLE_Y, 54.0f,
             GLASS_TEXT, false);
-    Caption(runtime, area, "Prompt", "Tap to start", HOME_PROMPT_Y, 64.0f, GOLD_TEXT, true);
+    Caption(runtime, area, "Prompt", "Tap to start", HOME_PROMPT_Y, 72.0f, GOLD_TEXT, true);
 
     const auto [sound, soundLabel] = SwitchButton(runtime, area, "SoundSwitch", HOME_SOUND_Y);
     const auto [vibration, vibrationLabel] =
