@@ -15,7 +15,6 @@
 #include "engine/render/MeshFactory.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/actors/Enemy.h"
-#include "game/actors/GroundMark.h"
 #include "game/actors/ReadableScale.h"
 #include "game/authoring/PoseTurnCache.h"
 #include "pathfinding/DestinationSetter.h"
@@ -160,11 +159,11 @@ Engine::SceneObject* BuildEnemy(Engine::Runtime& runtime, Engine::SceneObject* p
     // keep their size.
     Engine::SceneObject* figure = root->CreateChild("Look");
     figure->GetTransform().SetLocalPosition({0.0f, MODEL_BASE_Y, 0.0f});
-    figure->AddComponent<ReadableScale>();
+    auto* readable = figure->AddComponent<ReadableScale>();
     Engine::SceneObject* shadow =
         AddMesh(figure, "Shadow", look.shadow, look.ground, {0.0f, 0.006f, 0.0f});
     shadow->GetTransform().SetLocalScale({1.0f, 0.025f, 1.0f});
-    shadow->AddComponent<GroundMark>();
+    readable->SetGroundMark(shadow->GetComponent<Engine::MeshRenderer>());
     Engine::SceneObject* model = figure->CreateChild("Model");
     AddMesh(model, "Body", look.body, look.skin, {0.0f, 0.36f, 0.0f});
     Engine::SceneObject* head = AddMesh(model, "Head", look.head, look.skin, {0.0f, 0.62f, 0.0f});
