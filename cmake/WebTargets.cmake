@@ -89,9 +89,9 @@ target_link_libraries(glassfall_web_runner PUBLIC glassfall_solver glassfall_gam
 glassfall_warnings(glassfall_web_runner)
 
 add_executable(glassfall_page ${CMAKE_CURRENT_SOURCE_DIR}/src/web/WebMain.cpp
-    # The page synthesizes the game's sounds at start instead of fetching them.
+    # The page synthesizes the game's sounds and music at start instead of fetching them.
     ${CMAKE_CURRENT_SOURCE_DIR}/tools/synth/GameSounds.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tools/synth/GameSoundsSynth.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/tools/synth/GunShotSynth.cpp)
+    ${CMAKE_CURRENT_SOURCE_DIR}/tools/synth/GunShotSynth.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tools/synth/MusicSynth.cpp)
 target_include_directories(glassfall_page PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tools/synth)
 target_link_libraries(glassfall_page PRIVATE glassfall_web glassfall_web_runner)
 add_dependencies(glassfall_page glassfall_assets glassfall_hint_plans)

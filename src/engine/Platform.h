@@ -30,6 +30,9 @@ public:
     // One vibration of the device: `milliseconds` long, or its default length when 0. Devices
     // without a vibrator ignore it.
     virtual void Vibrate(int milliseconds) { (void)milliseconds; }
+    // Whether Vibrate can be felt here: a device with a vibrator. The game offers its vibration
+    // switch only where it is.
+    virtual bool CanVibrate() const { return false; }
 };
 
 }  // namespace Engine

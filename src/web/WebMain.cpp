@@ -6,11 +6,12 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <fmt/format.h>
 
 #include "GameSounds.h"
-#include "GunShotSynth.h"
 #include "desktop/gl/GlRenderDevice.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
@@ -54,26 +55,32 @@ struct WebApp {
     std::unique_ptr<Glassfall::RunLoop> loop;
     double lastFrameMilliseconds = 0.0;
     bool firstFrame = true;
+    // The next of the game's sounds to look at for a music track still to make.
+    std::size_t nextMusic = 0;
+    bool musicPending = true;
     bool writeOutAfterFrame = false;
     // The test page with ?frameStats: `frameStats` trace events as the desktop window gives them.
     bool frameStats = false;
     Glassfall::FrameStatsWindow frameWindow;
 };
 
-// The sounds are made here, in memory, rather than fetched: synthesized samples take a few
-// milliseconds and no bytes over the network, where the clips would be most of the download.
+// The sounds and the music are made here, in memory, rather than fetched: synthesized samples
+// take a moment and no bytes over the network, where the clips would be most of the download.
 // They are written where the build puts them for the desktop, and the game reads them as usual.
-void WriteGameSounds() {
-    const std::filesystem::path folder = std::filesystem::path(ASSETS_FOLDER) / "Common" / "SE";
+// The effects are made before the first frame; the music, which takes longer, one track a frame
+// right after it, well before the home view asks for its track.
+bool IsMusic(const Synth::GameSound& sound) {
+    return std::string_view(sound.file).starts_with("BGM/");
+}
+
+void WriteGameSound(const Synth::GameSound& sound) {
+    const std::filesystem::path path = std::filesystem::path(ASSETS_FOLDER) / "Common" / sound.file;
     std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    for (const Synth::GameSound& sound : Synth::GameSounds()) {
-        const auto clip =
-            Engine::AudioClip::Create(std::filesystem::path(sound.file).stem().string(),
-                                      Synth::SAMPLE_RATE, 1, sound.synthesize());
-        if (clip == nullptr || !Engine::WavWriter::WriteFile(folder / sound.file, *clip)) {
-            Engine::LogError("The sound {} cannot be made; the game plays without it", sound.file);
-        }
+    std::filesystem::create_directories(path.parent_path(), error);
+    const auto clip =
+        Engine::AudioClip::Create(path.stem().string(), sound.sampleRate, 1, sound.synthesize());
+    if (clip == nullptr || !Engine::WavWriter::WriteFile(path, *clip)) {
+        Engine::LogError("The sound {} cannot be made; the game plays without it", sound.file);
     }
 }
 
@@ -85,6 +92,19 @@ void WriteDataOut() {
     }
 }
 
+// Writes the next music track not written yet; false when there is none left.
+bool WriteNextMusic(std::size_t& next) {
+    const std::vector<Synth::GameSound>& sounds = Synth::GameSounds();
+    while (next < sounds.size() && !IsMusic(sounds[next])) {
+        ++next;
+    }
+    if (next == sounds.size()) {
+        return false;
+    }
+    WriteGameSound(sounds[next++]);
+    return true;
+}
+
 bool IsVibrationOn() {
     Project::SceneManager* manager = Project::SceneManager::Instance();
     const Project::CommonData* data = manager != nullptr ? manager->GetCommonData() : nullptr;
@@ -93,6 +113,9 @@ bool IsVibrationOn() {
 
 EM_BOOL Frame(double nowMilliseconds, void* userData) {
     WebApp& app = *static_cast<WebApp*>(userData);
+    if (!app.firstFrame && app.musicPending) {
+        app.musicPending = WriteNextMusic(app.nextMusic);
+    }
     // The first frame has no previous one to measure from. While the page is hidden or has no GL
     // the app is paused, and a paused runtime only polls the platform until the resume.
     const double seconds =
@@ -190,7 +213,11 @@ int main() {
         ShowFailure(("The game cannot start here: " + error).c_str());
         return 1;
     }
-    WriteGameSounds();
+    for (const Synth::GameSound& sound : Synth::GameSounds()) {
+        if (!IsMusic(sound)) {
+            WriteGameSound(sound);
+        }
+    }
     // One game to a save: the tab that holds the save's Web Lock saves; another one says so and
     // plays on without saving (the store logs it at its first use).
     PlayerPrefs::SetSaveOwnerProbe([] { return OwnsSave() != 0; });

@@ -16,6 +16,18 @@
 #include "engine/Runtime.h"
 #include "engine/platform/headless/NullAudioDevice.h"
 
+namespace {
+
+// The vibration API on a device whose pointer is a finger: desktop browsers have the API too,
+// with nothing to shake.
+EM_JS(int, HasVibrator, (), {
+    var coarse =
+        typeof window.matchMedia == "function" && window.matchMedia("(pointer: coarse)").matches;
+    return typeof navigator.vibrate == "function" && coarse ? 1 : 0;
+});
+
+}  // namespace
+
 namespace Web {
 
 namespace {
@@ -254,6 +266,10 @@ Engine::AudioDevice& WebPlatform::GetAudioDevice() {
         _silence = std::make_unique<Engine::NullAudioDevice>();
     }
     return *_silence;
+}
+
+bool WebPlatform::CanVibrate() const {
+    return HasVibrator() != 0;
 }
 
 void WebPlatform::Vibrate(int milliseconds) {

@@ -45,6 +45,9 @@ public:
     Engine::RenderDevice& GetRenderDevice() override;
     Engine::AudioDevice& GetAudioDevice() override;
     void Vibrate(int milliseconds) override;
+    // A phone's browser with the vibration API; desktop browsers have the API but nothing to
+    // shake, so a fine pointer (a mouse) counts as no vibrator.
+    bool CanVibrate() const override;
 
     // The runtime that hears a pause the moment the page is hidden (set once it exists).
     void Attach(Engine::Runtime* runtime) { _runtime = runtime; }

@@ -73,9 +73,9 @@ TEST(PauseRunTest, AMatchComesBackUnderThePauseMenuAndGoesOnFromResumeExactlyWhe
     ASSERT_EQ(straight.status, EXIT_OK);
 
     // From the pause until the next frame runs only the app's own call-backs and the menu are
-    // heard (the pause, the menu opening by itself, the social SDK told of the return, the
-    // menu's Resume and the app's), all stamped with the frame it left; the game itself is
-    // silent, the 20 s back in the foreground included.
+    // heard (the pause, the menu opening by itself, the music held and resumed, the social SDK
+    // told of the return, the menu's Resume and the app's), all stamped with the frame it left;
+    // the game itself is silent, the 20 s back in the foreground included.
     Events game;
     Events away;
     int pauseFrame = -1;
@@ -90,7 +90,7 @@ TEST(PauseRunTest, AMatchComesBackUnderThePauseMenuAndGoesOnFromResumeExactlyWhe
         }
         if (isAway) {
             EXPECT_EQ(event["frame"].get<int>(), pauseFrame) << event.dump();
-            if (event["event"] != "sdk") {
+            if (event["event"] != "sdk" && event["event"] != "music") {
                 away.push_back(event);
             }
             continue;

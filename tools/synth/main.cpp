@@ -5,13 +5,12 @@
 #include <system_error>
 
 #include "GameSounds.h"
-#include "GunShotSynth.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/WavWriter.h"
 
 namespace {
 
-bool WriteSound(const std::filesystem::path& path, std::vector<float> samples) {
+bool WriteSound(const std::filesystem::path& path, int sampleRate, std::vector<float> samples) {
     std::error_code error;
     std::filesystem::create_directories(path.parent_path(), error);
     if (error) {
@@ -20,7 +19,7 @@ bool WriteSound(const std::filesystem::path& path, std::vector<float> samples) {
         return false;
     }
     const auto clip =
-        Engine::AudioClip::Create(path.stem().string(), Synth::SAMPLE_RATE, 1, std::move(samples));
+        Engine::AudioClip::Create(path.stem().string(), sampleRate, 1, std::move(samples));
     if (clip == nullptr || !Engine::WavWriter::WriteFile(path, *clip)) {
         std::fprintf(stderr, "glassfall_synth: cannot write %s\n", path.string().c_str());
         return false;
@@ -38,7 +37,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path assets = argv[1];
     // Each output here is also listed in GLASSFALL_SYNTH_OUTPUTS, so the build knows the files.
     for (const Synth::GameSound& sound : Synth::GameSounds()) {
-        if (!WriteSound(assets / "Common" / "SE" / sound.file, sound.synthesize())) {
+        if (!WriteSound(assets / "Common" / sound.file, sound.sampleRate, sound.synthesize())) {
             return 1;
         }
     }

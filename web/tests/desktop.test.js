@@ -67,7 +67,8 @@ test('a lost WebGL context pauses the game, and a restored one draws the board a
     assert.match(lost.event.text, /WebGL context was lost/);
     await page.waitForTimeout(1000);
     const whileLost = (await game.trace(page)).slice(paused.index + 1).filter((e) => e.event !== 'log' && e.event !== 'storage');
-    assert.deepEqual(whileLost, [], 'no game frame without a context');
+    // The pause holds the home track; no game frame runs without a context.
+    assert.deepEqual(whileLost.map((e) => `${e.event} ${e.op} ${e.track}`), ['music pause 11'], 'no game frame without a context');
 
     await page.evaluate(() => window.loseContext.restoreContext());
     const resumed = await game.waitForEvent(page, 'app', { paused: false }, { from: paused.index });

@@ -161,6 +161,10 @@ void main() {
     if (MESH_MODE == 1) {
         float specular = pow(max(dot(n, halfway), 0.0), 32.0) * 0.15;
         vec3 colour = base.rgb * (Ambient(n) + uLightColor * diffuse) + uLightColor * specular;
+        // A dark line along the outline for the surfaces that ask for one (the figures), so they
+        // stand out from the pale glass.
+        float edge = 1.0 - facing;
+        colour = mix(colour, vec3(0.06, 0.02, 0.05), clamp(edge * edge * uRim, 0.0, 1.0));
         fragColor = vec4(colour, base.a);
         return;
     }

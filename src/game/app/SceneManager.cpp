@@ -78,6 +78,10 @@ void SceneManager::OnDestroy() {
     ReleaseAppServices();
 }
 
+void SceneManager::OnApplicationPause(bool paused) {
+    SoundManager::Instance().OnApplicationPause(paused);
+}
+
 void SceneManager::StopForAuthoringError(const std::string& what) {
     Engine::LogError("The app cannot start: {}. This is an authoring error; the run stops.", what);
     ReleaseAppServices();

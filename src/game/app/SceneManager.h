@@ -37,6 +37,8 @@ public:
 
 protected:
     void OnDestroy() override;
+    // The music holds while the app is in the background or paused.
+    void OnApplicationPause(bool paused) override;
 
 private:
     void StopForAuthoringError(const std::string& what);

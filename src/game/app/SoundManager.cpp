@@ -1,6 +1,8 @@
 #include "game/app/SoundManager.h"
 
 #include "engine/Log.h"
+#include "engine/Runtime.h"
+#include "engine/Trace.h"
 #include "engine/audio/AudioClip.h"
 #include "kiln/sound/SoundManager.h"
 
@@ -57,6 +59,13 @@ Kiln::Sound* SoundManager::PlaySe(SoundId id, bool loop, float pitch) {
                            SE_VOLUME_DEFAULT, pitch, 0.0f);
 }
 
+void SoundManager::TraceMusic(int trackId, const char* op) {
+    Engine::Runtime* runtime = Engine::Runtime::Instance();
+    if (runtime != nullptr && runtime->GetTrace().IsEnabled()) {
+        runtime->GetTrace().Emit("music", {{"track", trackId}, {"op", op}});
+    }
+}
+
 void SoundManager::PlayBgm(SoundId id) {
     const int bgmId = static_cast<int>(id);
     if (bgmId == _bgmId) {
@@ -64,6 +73,7 @@ void SoundManager::PlayBgm(SoundId id) {
     }
     if (Kiln::Sound* bgm = _bgm.Get()) {
         bgm->Stop(0.0f);
+        TraceMusic(_bgmId, "stop");
     }
     _bgm.Reset();
     _bgmId = -1;
@@ -74,11 +84,11 @@ void SoundManager::PlayBgm(SoundId id) {
     }
     // Remembered even when nothing started, so asking for the same track again stays quiet.
     _bgmId = bgmId;
-    if (!IsSoundOn()) {
-        if (Kiln::Sound* bgm = _bgm.Get()) {
-            bgm->Pause();
-        }
+    if (_bgm.Get() != nullptr) {
+        TraceMusic(bgmId, "start");
     }
+    // With sound off the track starts held by the switch alone: it plays once the switch is on.
+    ApplyBgmPause();
 }
 
 void SoundManager::OnSoundSwitchChanged() {
@@ -91,9 +101,14 @@ void SoundManager::OnSoundSwitchChanged() {
     ApplyBgmPause();
 }
 
+void SoundManager::OnApplicationPause(bool paused) {
+    PauseBgm(paused);
+}
+
 void SoundManager::StopBgm(bool playFade) {
     if (Kiln::Sound* bgm = _bgm.Get()) {
         bgm->Stop(playFade ? BGM_FADE_TIME : 0.0f);
+        TraceMusic(_bgmId, "stop");
     }
     _bgm.Reset();
     _bgmId = -1;
@@ -113,10 +128,15 @@ void SoundManager::ApplyBgmPause() {
     if (bgm == nullptr) {
         return;
     }
-    if (_isBgmPaused || !IsSoundOn()) {
+    const bool wasPlaying = bgm->IsPlaying();
+    const bool held = _isBgmPaused || !IsSoundOn();
+    if (held) {
         bgm->Pause();
     } else {
         bgm->Unpause();
+    }
+    if (wasPlaying != bgm->IsPlaying()) {
+        TraceMusic(_bgmId, held ? "pause" : "resume");
     }
 }
 

@@ -18,7 +18,9 @@ enum class SoundCategory : int {
     Bgm = 1,
 };
 
-// Sound ids; the number names the resource ("Common/SE/SE001").
+// Sound ids; the number names the resource ("Common/SE/SE001", "Common/BGM/BGM011"). The music
+// has numbers of its own: a start of the same id within a tenth of a second is dropped whatever
+// its category.
 enum class SoundId : int {
     Gun = 1,
     GlassBreak = 2,
@@ -29,6 +31,10 @@ enum class SoundId : int {
     RefusedTap = 7,
     Reload = 8,
     Refill = 9,
+    // The calm track of the home view and the board select.
+    HomeMusic = 11,
+    // The tenser track under play.
+    PlayMusic = 12,
 };
 
 // The game's side of sound: the two categories, the game's volumes and fade time, the player's
@@ -51,6 +57,9 @@ public:
     // After the player flipped the switch: off silences every effect now and pauses the music;
     // on lets the music go on unless the game paused it (effects that were cut stay cut).
     void OnSoundSwitchChanged();
+    // The app went to the background or was paused (true), or came back (false): the game's own
+    // pause of the track (PauseBgm), so the switch still holds it after a comeback while off.
+    void OnApplicationPause(bool paused);
 
     std::shared_ptr<Engine::AudioClip> PreloadSe(SoundId id);
     // With sound switched off: an inert voice that is in no pool and never makes a sound. None
@@ -58,7 +67,8 @@ public:
     Kiln::Sound* PlaySe(SoundId id, bool loop, float pitch);
 
     // Fades the track in; the one already playing is cut at once. With sound switched off the
-    // new track starts paused and plays once the switch comes on.
+    // new track starts paused and plays once the switch comes on. Each start, stop, pause and
+    // resume of a track is traced.
     void PlayBgm(SoundId id);
     void StopBgm(bool playFade);
     // The game's own pause of the track, apart from the player's switch: the track is heard only
@@ -73,6 +83,8 @@ public:
 private:
     // Pauses the track while the game or the switch holds it, and lets it play otherwise.
     void ApplyBgmPause();
+    // A `music` trace event: the track's id and what happened to it.
+    static void TraceMusic(int trackId, const char* op);
 
     std::function<bool()> _isSoundOn;
     Engine::Handle<Kiln::Sound> _bgm;

@@ -15,6 +15,7 @@
 #include "engine/render/MeshFactory.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/actors/Enemy.h"
+#include "game/actors/ReadableScale.h"
 #include "game/authoring/PoseTurnCache.h"
 #include "pathfinding/DestinationSetter.h"
 #include "pathfinding/PathFollower.h"
@@ -36,6 +37,9 @@ struct EnemyLook {
     std::shared_ptr<Engine::Mesh> pupil = Engine::MeshFactory::Sphere(0.02f, 8, 5);
     std::shared_ptr<Engine::Mesh> arm = Engine::MeshFactory::Capsule(0.04f, 0.2f, 10);
     std::shared_ptr<Engine::Mesh> leg = Engine::MeshFactory::Capsule(0.05f, 0.18f, 10);
+    // A dark disc under the feet, flattened from a sphere: it marks the figure against the pale
+    // glass from far away.
+    std::shared_ptr<Engine::Mesh> shadow = Engine::MeshFactory::Sphere(0.24f, 20, 6);
     // Warm red against the cyan glass and the blue water.
     std::shared_ptr<Engine::Material> skin = std::make_shared<Engine::Material>(
         "EnemySkin", glm::vec4(1.0f, 0.46f, 0.30f, 1.0f), Engine::ShadingKind::Lit);
@@ -45,6 +49,14 @@ struct EnemyLook {
         "EnemyEye", glm::vec4(0.97f, 0.97f, 0.95f, 1.0f), Engine::ShadingKind::Lit);
     std::shared_ptr<Engine::Material> eyePupil = std::make_shared<Engine::Material>(
         "EnemyPupil", glm::vec4(0.06f, 0.05f, 0.08f, 1.0f), Engine::ShadingKind::Unlit);
+    std::shared_ptr<Engine::Material> ground = std::make_shared<Engine::Material>(
+        "EnemyShadow", glm::vec4(0.03f, 0.05f, 0.12f, 1.0f), Engine::ShadingKind::Unlit);
+
+    EnemyLook() {
+        // A dark outline keeps the figure apart from the pale glass it walks on.
+        skin->rimStrength = 0.9f;
+        limb->rimStrength = 0.9f;
+    }
 };
 
 Engine::SceneObject* AddMesh(Engine::SceneObject* parent, const char* name,
@@ -78,7 +90,7 @@ struct Pose {
 };
 
 void ApplyPose(Engine::SceneObject& model, const Pose& pose, PoseTurnCache& turns) {
-    model.GetTransform().SetLocalPosition({0.0f, MODEL_BASE_Y + pose.lift, 0.0f});
+    model.GetTransform().SetLocalPosition({0.0f, pose.lift, 0.0f});
     model.GetTransform().SetLocalRotation(turns.Euler(pose.lean, 0.0f));
     // Children in the order the template adds them: body, head, arms, legs.
     auto turn = [&model, &turns](std::size_t child, float swing, float raise) {
@@ -143,7 +155,16 @@ Engine::SceneObject* BuildEnemy(Engine::Runtime& runtime, Engine::SceneObject* p
                                 const std::shared_ptr<PoseTurnCache>& turns) {
     Engine::SceneObject* root = runtime.CreateObject("Enemy", parent);
 
-    Engine::SceneObject* model = root->CreateChild("Model");
+    // The look stands on the glass and grows on a small screen; the collider and the walk below
+    // keep their size.
+    Engine::SceneObject* figure = root->CreateChild("Look");
+    figure->GetTransform().SetLocalPosition({0.0f, MODEL_BASE_Y, 0.0f});
+    auto* readable = figure->AddComponent<ReadableScale>();
+    Engine::SceneObject* shadow =
+        AddMesh(figure, "Shadow", look.shadow, look.ground, {0.0f, 0.006f, 0.0f});
+    shadow->GetTransform().SetLocalScale({1.0f, 0.025f, 1.0f});
+    readable->SetGroundMark(shadow->GetComponent<Engine::MeshRenderer>());
+    Engine::SceneObject* model = figure->CreateChild("Model");
     AddMesh(model, "Body", look.body, look.skin, {0.0f, 0.36f, 0.0f});
     Engine::SceneObject* head = AddMesh(model, "Head", look.head, look.skin, {0.0f, 0.62f, 0.0f});
     for (const float side : {-1.0f, 1.0f}) {

@@ -34,7 +34,7 @@ namespace {
 constexpr glm::vec4 GLASS_TEXT{0.82f, 0.95f, 1.0f, 1.0f};
 constexpr glm::vec4 GOLD_TEXT{1.0f, 0.86f, 0.42f, 1.0f};
 constexpr glm::vec4 HOME_DIM{0.01f, 0.04f, 0.09f, 0.25f};
-constexpr glm::vec4 RESULT_DIM{0.01f, 0.04f, 0.09f, 0.55f};
+constexpr glm::vec4 RESULT_DIM{0.01f, 0.04f, 0.09f, 0.4f};
 constexpr glm::vec4 SWITCH_PLATE{0.16f, 0.36f, 0.52f, HomeView::SWITCH_PLATE_ON_ALPHA};
 constexpr float BULLET_SIZE = 84.0f;  // a slot as wide as its spacing: side by side, never over
 constexpr float BULLET_SPACING = 84.0f;
@@ -47,14 +47,21 @@ constexpr float SAFE_WIDTH = 1080.0f;
 constexpr float SAFE_HEIGHT = 1920.0f;
 constexpr float TEXT_WIDTH = 1000.0f;
 
-// Home: the stage and the title high, the prompt and the switches low, clear of each other.
+// Home: the stage and the title high on a dark band that keeps them readable over the board;
+// the prompt low in the middle and the switches in a column at the bottom left, clear of the
+// gun, which takes the bottom right of every screen (from about 270 right of the middle and 1500
+// down in these units).
 constexpr float HOME_STAGE_Y = 170.0f;
 constexpr float HOME_LOGO_Y = 470.0f;
 constexpr float HOME_SUBTITLE_Y = 650.0f;
-constexpr float HOME_PROMPT_Y = 1590.0f;
-constexpr float HOME_SWITCH_Y = 1780.0f;
+constexpr float HOME_BAND_Y = 560.0f;
+constexpr glm::vec2 HOME_BAND_SIZE{6000.0f, 400.0f};  // from edge to edge of any screen
+constexpr glm::vec4 HOME_BAND{0.01f, 0.04f, 0.09f, 0.82f};
+constexpr float HOME_PROMPT_Y = 1560.0f;
+constexpr float HOME_SOUND_Y = 1705.0f;
+constexpr float HOME_VIBRATION_Y = 1840.0f;
 constexpr glm::vec2 SWITCH_SIZE{480.0f, 120.0f};
-constexpr float SWITCH_X = 265.0f;  // each switch's centre from the middle
+constexpr float SWITCH_X = -280.0f;  // each switch's centre from the middle
 
 // Playing: the bullets along the top, the stage under them, the pause button in the top right
 // corner beside the bullets (160 units: over 48 CSS pixels on the smallest phones).
@@ -93,11 +100,12 @@ constexpr float LESSON_BUTTON_Y = 360.0f;
 constexpr float LESSON_BUTTON_X = 230.0f;
 constexpr glm::vec2 LESSON_BUTTON_SIZE{400.0f, 140.0f};
 
-// Results: the texts high above the enemies the camera looks at, the prompt at the bottom.
+// Results: the texts and the prompt high in the sky, above the enemies and the goal the camera
+// looks at, so nothing is written over the board.
 constexpr float RESULT_STAGE_Y = 170.0f;
 constexpr float RESULT_TITLE_Y = 320.0f;
 constexpr float RESULT_SUBTITLE_Y = 470.0f;
-constexpr float RESULT_PROMPT_Y = 1790.0f;
+constexpr float RESULT_PROMPT_Y = 640.0f;
 
 Engine::UiRect* Rect(Engine::SceneObject* object, glm::vec2 anchor, glm::vec2 position,
                      glm::vec2 size) {
@@ -160,9 +168,9 @@ Engine::UiButton* BackgroundButton(Engine::Runtime& runtime, Engine::SceneObject
 // A switch: a plate that takes the tap, with its state in the label.
 std::pair<Engine::UiButton*, Engine::UiText*> SwitchButton(Engine::Runtime& runtime,
                                                            Engine::SceneObject* parent,
-                                                           const char* name, float x) {
+                                                           const char* name, float y) {
     Engine::SceneObject* object = runtime.CreateObject(name, parent);
-    SafeRect(object, x, HOME_SWITCH_Y, SWITCH_SIZE);
+    SafeRect(object, SWITCH_X, y, SWITCH_SIZE);
     object->AddComponent<Engine::UiImage>()->color = SWITCH_PLATE;
     auto* button = object->AddComponent<Engine::UiButton>();
     Engine::SceneObject* labelObject = FullScreen(runtime, "Label", object);
@@ -270,6 +278,12 @@ HomeView* BuildHomeView(Engine::Runtime& runtime, Engine::SceneObject* canvas) {
     Engine::UiText* stage =
         Caption(runtime, area, "Stage", StageText(1), HOME_STAGE_Y, 72.0f, GOLD_TEXT, true);
 
+    Engine::SceneObject* band = runtime.CreateObject("TitleBand", area);
+    SafeRect(band, 0.0f, HOME_BAND_Y, HOME_BAND_SIZE);
+    auto* bandImage = band->AddComponent<Engine::UiImage>();
+    bandImage->color = HOME_BAND;
+    bandImage->raycastTarget = false;
+
     Engine::SceneObject* logo = runtime.CreateObject("Logo", area);
     SafeRect(logo, 0.0f, HOME_LOGO_Y, {TEXT_WIDTH, 240.0f});
     Text(logo, "Glassfall", 180.0f, GLASS_TEXT, true);
@@ -280,9 +294,9 @@ HomeView* BuildHomeView(Engine::Runtime& runtime, Engine::SceneObject* canvas) {
             GLASS_TEXT, false);
     Caption(runtime, area, "Prompt", "Tap to start", HOME_PROMPT_Y, 72.0f, GOLD_TEXT, true);
 
-    const auto [sound, soundLabel] = SwitchButton(runtime, area, "SoundSwitch", -SWITCH_X);
+    const auto [sound, soundLabel] = SwitchButton(runtime, area, "SoundSwitch", HOME_SOUND_Y);
     const auto [vibration, vibrationLabel] =
-        SwitchButton(runtime, area, "VibrationSwitch", SWITCH_X);
+        SwitchButton(runtime, area, "VibrationSwitch", HOME_VIBRATION_Y);
 
     auto* view = root->AddComponent<HomeView>();
     view->SetParts(background, logoButton);

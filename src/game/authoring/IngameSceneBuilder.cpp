@@ -64,20 +64,23 @@ void BuildWater(Engine::Runtime& runtime, Engine::SceneObject* parent) {
     collider->size = {WATER_SIZE, 0.02f, WATER_SIZE};
 }
 
-// The sky above the horizon: a wall of bands beyond the far edge of the water, from a pale glow
-// at the horizon up to the deep blue of the night, in one draw call (one mesh, one shading, a
-// colour per band).
+// The sky above the horizon: a wall of thin bands beyond the far edge of the water, from a pale
+// glow at the horizon up to the deep blue of the night, in one draw call (one mesh, one shading,
+// a colour per band). The bands are thin enough that neighbours differ by less than a step of
+// the screen's colours, so no band shows; the wall reaches below the water's swell, so the
+// horizon never shows a gap to the clear colour behind it.
 void BuildSky(Engine::Runtime& runtime, Engine::SceneObject* parent) {
-    constexpr int BANDS = 40;
+    constexpr int BANDS = 200;
     constexpr float SKY_HEIGHT = 70.0f;
     constexpr float SKY_WIDTH = 400.0f;
+    constexpr float BELOW_WATER = 3.0f;
     constexpr glm::vec4 HORIZON{0.5f, 0.66f, 0.8f, 1.0f};
     constexpr glm::vec4 ZENITH{0.02f, 0.05f, 0.13f, 1.0f};
     Engine::SceneObject* sky = runtime.CreateObject("Sky", parent);
     sky->GetTransform().SetLocalPosition(
         {BOARD_MIDDLE.x, WATER_HEIGHT, BOARD_MIDDLE.z + WATER_SIZE * 0.5f + 1.0f});
     const float bandHeight = SKY_HEIGHT / BANDS;
-    const auto mesh = Engine::MeshFactory::Box({SKY_WIDTH, bandHeight * 1.02f, 0.1f});
+    const auto mesh = Engine::MeshFactory::Box({SKY_WIDTH, bandHeight * 1.05f, 0.1f});
     for (int i = 0; i < BANDS; ++i) {
         const float t = (static_cast<float>(i) + 0.5f) / BANDS;
         // Most of the change happens low, near the horizon, as in a real sky.
@@ -89,6 +92,21 @@ void BuildSky(Engine::Runtime& runtime, Engine::SceneObject* parent) {
                                                            Engine::ShadingKind::Unlit);
         band->AddComponent<Engine::MeshRenderer>(mesh, material);
     }
+    Engine::SceneObject* foot = runtime.CreateObject("Foot", sky);
+    foot->GetTransform().SetLocalPosition({0.0f, -BELOW_WATER * 0.5f, 0.0f});
+    foot->AddComponent<Engine::MeshRenderer>(
+        Engine::MeshFactory::Box({SKY_WIDTH, BELOW_WATER, 0.1f}),
+        std::make_shared<Engine::Material>("Sky", HORIZON, Engine::ShadingKind::Unlit));
+
+    // A moon rising out of the sea: what the result views' cameras look out at once the floor
+    // has gone under.
+    Engine::SceneObject* moon = runtime.CreateObject("Moon", sky);
+    moon->GetTransform().SetLocalPosition({0.0f, 2.0f, -0.2f});
+    moon->GetTransform().SetLocalScale({1.0f, 1.0f, 0.02f});
+    moon->AddComponent<Engine::MeshRenderer>(
+        Engine::MeshFactory::Sphere(3.0f, 40, 8),
+        std::make_shared<Engine::Material>("Moon", glm::vec4(1.0f, 0.93f, 0.74f, 1.0f),
+                                           Engine::ShadingKind::Unlit));
 }
 
 // Gold and glass confetti raining in front of the camera while the clear view shows.

@@ -85,6 +85,26 @@ void IngameScene::SetState(State state) {
     if (trace.IsEnabled()) {
         trace.Emit("state", {{"state", StateName(state)}});
     }
+    PlayMusicFor(state);
+}
+
+void IngameScene::PlayMusicFor(State state) {
+    SoundManager& sound = SoundManager::Instance();
+    switch (state) {
+        case State::Loading:
+            break;  // whatever played goes on under the loading screen
+        case State::Home:
+            sound.PlayBgm(SoundId::HomeMusic);
+            break;
+        case State::Playing:
+            sound.PlayBgm(SoundId::PlayMusic);
+            break;
+        case State::WinResult:
+        case State::LoseResult:
+            // The cue of the result has the stage to itself.
+            sound.StopBgm(true);
+            break;
+    }
 }
 
 void IngameScene::SetBulletNumber(int bulletNumber) {

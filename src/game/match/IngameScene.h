@@ -171,6 +171,8 @@ private:
     friend struct IngameSceneAccess;
 
     void SetState(State state);
+    // The home view has the calm track, play the tense one; a result fades the music out.
+    void PlayMusicFor(State state);
     void SetBulletNumber(int bulletNumber);
     // The board of the stage (or the override when one is set): its pattern, width and height;
     // traced as "stage".

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/Platform.h"
+#include "engine/Runtime.h"
 #include "engine/SceneObject.h"
 #include "engine/Trace.h"
 #include "game/actors/Enemy.h"
@@ -31,6 +33,7 @@ void MatchFeedback::BindSettingSwitches(IngameView& view) {
             }
             ShowSettingSwitches(*target);
         });
+    view.GetHomeView()->ShowVibrationSwitch(view.GetRuntime().GetPlatform().CanVibrate());
     ShowSettingSwitches(view);
 }
 

@@ -40,6 +40,12 @@ void HomeView::ShowSwitches(bool isSoundOn, bool isVibrationOn) {
                VIBRATION_OFF_TEXT);
 }
 
+void HomeView::ShowVibrationSwitch(bool shown) {
+    if (Engine::UiButton* button = _vibrationButton.Get()) {
+        Kiln::SetActiveSafe(&button->Object(), shown);
+    }
+}
+
 void HomeView::SetStageNumber(int stageId) {
     if (Engine::UiText* label = _stageLabel.Get()) {
         label->text = StageText(stageId);

@@ -50,6 +50,8 @@ public:
                             std::function<void()> onClickVibrationCallback);
     // Each switch's label says its state; an off switch is drawn dimmer.
     void ShowSwitches(bool isSoundOn, bool isVibrationOn);
+    // The vibration switch is offered only where the device can vibrate.
+    void ShowVibrationSwitch(bool shown);
     void SetStageNumber(int stageId);
 
 private:

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -202,4 +203,40 @@ TEST(CameraAspectFitTest, ATallScreenSeesAsMuchWidthAsTheReferenceAndAWideOneAsM
             EXPECT_NEAR(halfWidth(fov, c.aspect), referenceWidth, 1e-5f) << c.aspect;
         }
     }
+}
+
+// The pennant is a flag, not a slab: it tapers from the post toward its tail, the tail is forked
+// (a notch cut back along its middle), and it ripples out of its plane.
+TEST_F(GoalMarkerTest, ThePennantTapersToAForkedTailAndRipples) {
+    OpenMatch(1);
+    const std::vector<Engine::SceneObject*> markers = Markers();
+    ASSERT_FALSE(markers.empty());
+    const Engine::SceneObject* pennant = markers.front()->FindChild("Pennant");
+    ASSERT_NE(pennant, nullptr);
+    const auto& positions = pennant->GetComponent<Engine::MeshRenderer>()->GetMesh()->Positions();
+    ASSERT_FALSE(positions.empty());
+    float length = 0.0f;
+    float heightAtPost = 0.0f;
+    float depth = 0.0f;
+    for (const glm::vec3& p : positions) {
+        length = std::max(length, p.x);
+        depth = std::max(depth, std::abs(p.z));
+        if (p.x < 1e-4f) {
+            heightAtPost = std::max(heightAtPost, std::abs(p.y) * 2.0f);
+        }
+    }
+    float heightAtTail = 0.0f;
+    float middleReach = 0.0f;  // how far out the middle of the tail reaches
+    for (const glm::vec3& p : positions) {
+        if (p.x > length - 1e-4f) {
+            heightAtTail = std::max(heightAtTail, std::abs(p.y) * 2.0f);
+        }
+        if (std::abs(p.y) < 1e-4f) {
+            middleReach = std::max(middleReach, p.x);
+        }
+    }
+    EXPECT_GT(heightAtPost, 0.2f);
+    EXPECT_LT(heightAtTail, heightAtPost * 0.6f);
+    EXPECT_LT(middleReach, length * 0.8f) << "no fork in the tail";
+    EXPECT_GT(depth, 0.02f) << "flat as a board";
 }

@@ -180,6 +180,7 @@ TEST_F(PlayerFeedbackTest, SoundOffSilencesWhatPlaysNowAndEverySoundAfter) {
     // sink the start area, the win, the splashes and the continue tap, all without a sound.
     Device().ClearCalls();
     StartPlay();
+    EXPECT_EQ(Sounding(), 0);
     TapTile({9, 10});
     ASSERT_EQ(CountShots(), 1);
     StepSeconds(0.5);
@@ -190,8 +191,11 @@ TEST_F(PlayerFeedbackTest, SoundOffSilencesWhatPlaysNowAndEverySoundAfter) {
     ASSERT_TRUE(StepUntil([this] {
         return Scene().GetIngameView()->GetClearResultView()->Object().ActiveInHierarchy();
     }));
+    EXPECT_EQ(Sounding(), 0);
     TapAt(glm::vec2(Rt().ScreenSize()) * 0.5f);
-    EXPECT_EQ(Played(), std::vector<std::string>{});
+    // Only the play track was handed to the device, and it was held there from its start, so it
+    // goes on at once when the switch comes back on.
+    EXPECT_EQ(Played(), std::vector<std::string>{"BGM012"});
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -230,3 +230,52 @@ TEST_F(ProjectSoundManagerTest, WithoutASoundManagerTheGameIsSilentNotBroken) {
     EXPECT_EQ(Game().Bgm(), nullptr);
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Warning, "No sound manager"));
 }
+
+// Every start, stop, pause and resume of a track is a `music` trace event with the track's id;
+// going to the background holds the track, and coming back resumes it only while sound is on.
+TEST_F(ProjectSoundManagerTest, MusicTracesWhatHappensAndHoldsWhileTheAppIsAway) {
+    std::vector<std::string> events;
+    Rt().GetTrace().AddListener([&events](const nlohmann::ordered_json& event) {
+        if (event.value("event", "") == "music") {
+            events.push_back(
+                fmt::format("{} {}", event["op"].get<std::string>(), event["track"].get<int>()));
+        }
+    });
+    Game().PlayBgm(TRACK_1);
+    Kiln::Sound* bgm = Game().Bgm();
+    ASSERT_NE(bgm, nullptr);
+    Game().OnApplicationPause(true);
+    EXPECT_FALSE(bgm->IsPlaying());
+    EXPECT_TRUE(bgm->Source()->IsPaused());
+    Game().OnApplicationPause(false);
+    EXPECT_TRUE(bgm->IsPlaying());
+
+    // Away and back with the sound switched off in between: the track stays quiet.
+    Game().OnApplicationPause(true);
+    soundOn = false;
+    Game().OnApplicationPause(false);
+    EXPECT_FALSE(bgm->IsPlaying());
+    soundOn = true;
+    Game().OnSoundSwitchChanged();
+    EXPECT_TRUE(bgm->IsPlaying());
+
+    Game().PlayBgm(TRACK_2);
+    Game().StopBgm(true);
+    Game().StopBgm(true);  // nothing playing: nothing to tell
+    const std::vector<std::string> expected{"start 1",  "pause 1", "resume 1", "pause 1",
+                                            "resume 1", "stop 1",  "start 2",  "stop 2"};
+    EXPECT_EQ(events, expected);
+}
+
+TEST_F(ProjectSoundManagerTest, TheSoundSwitchSilencesTheMusicAtOnceAndBringsItBack) {
+    Game().PlayBgm(TRACK_1);
+    Kiln::Sound* bgm = Game().Bgm();
+    Step(4, 0.25);
+    soundOn = false;
+    Game().OnSoundSwitchChanged();
+    EXPECT_TRUE(bgm->Source()->IsPaused());
+    soundOn = true;
+    Game().OnSoundSwitchChanged();
+    EXPECT_FALSE(bgm->Source()->IsPaused());
+    EXPECT_NEAR(bgm->Source()->Volume(), 0.35f, 1e-5f);
+}

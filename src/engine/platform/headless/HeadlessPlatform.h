@@ -28,9 +28,12 @@ public:
     void QueueInput(const InputEvent& event) { _events.push_back({false, false, event}); }
     void QueuePause(bool paused) { _events.push_back({true, paused, {}}); }
     const NullRenderDevice& Render() const { return _render; }
-    // Records each vibration so tests can read what the device was asked for.
+    // Records each vibration so tests can read what the device was asked for. It stands for a
+    // phone, so it can vibrate unless a test says otherwise.
     void Vibrate(int milliseconds) override { _vibrations.push_back(milliseconds); }
     const std::vector<int>& Vibrations() const { return _vibrations; }
+    bool CanVibrate() const override { return _canVibrate; }
+    void SetCanVibrate(bool canVibrate) { _canVibrate = canVibrate; }
 
 private:
     struct Queued {
@@ -40,6 +43,7 @@ private:
     };
     glm::ivec2 _screenSize;
     bool _touchSupported;
+    bool _canVibrate = true;
     std::vector<Queued> _events;
     std::vector<int> _vibrations;
     NullRenderDevice _render;
