@@ -17,7 +17,7 @@
 
   var names = [PROGRAM, WASM, DATA];
   var fetched = {};   // name -> bytes so far of the current attempt
-  var bodies = {};    // name -> ArrayBuffer, kept across attempts
+  var bodies = {};    // name -> what it gave (an ArrayBuffer; the compiled module for the wasm)
   var started = false;  // the program runs: a failure from here on needs a fresh page
   var total = 0;
   names.forEach(function (name) {
@@ -27,7 +27,7 @@
   function showProgress() {
     var done = 0;
     names.forEach(function (name) {
-      done += bodies[name] ? bodies[name].byteLength : (fetched[name] || 0);
+      done += fetched[name] || 0;
     });
     var whole = Math.max(total, done, 1);
     bar.setAttribute('aria-valuemax', String(whole));
@@ -35,7 +35,28 @@
     fill.style.width = (100 * done / whole).toFixed(2) + '%';
   }
 
-  // The whole body of `name`, counted as it arrives.
+  // The body of `response` as it arrives, each piece counted for `name`.
+  function countedBody(name, response) {
+    var reader = response.body.getReader();
+    return new ReadableStream({
+      pull: function (controller) {
+        return reader.read().then(function (step) {
+          if (step.done) {
+            controller.close();
+            return;
+          }
+          fetched[name] += step.value.length;
+          showProgress();
+          controller.enqueue(step.value);
+        });
+      },
+      cancel: function (reason) {
+        return reader.cancel(reason);
+      },
+    });
+  }
+
+  // What `name` gives, counted as it arrives: the wasm is compiled while it downloads.
   function fetchCounted(name) {
     fetched[name] = 0;
     return fetch(name).then(function (response) {
@@ -43,34 +64,30 @@
         throw new Error(name + ': the server answered ' + response.status);
       }
       if (!response.body || !response.body.getReader) {
-        return response.arrayBuffer();
-      }
-      var reader = response.body.getReader();
-      var chunks = [];
-      var length = 0;
-      function read() {
-        return reader.read().then(function (step) {
-          if (step.done) {
-            var whole = new Uint8Array(length);
-            var at = 0;
-            chunks.forEach(function (chunk) {
-              whole.set(chunk, at);
-              at += chunk.length;
-            });
-            return whole.buffer;
-          }
-          chunks.push(step.value);
-          length += step.value.length;
-          fetched[name] = length;
-          showProgress();
-          return read();
+        // No stream to count: the file counts whole once it is here.
+        return response.arrayBuffer().then(function (bytes) {
+          fetched[name] = bytes.byteLength;
+          return name === WASM ? WebAssembly.compile(bytes) : bytes;
         });
       }
-      return read();
+      var type = response.headers.get('Content-Type') || '';
+      var counted = new Response(countedBody(name, response), { headers: { 'Content-Type': type } });
+      if (name !== WASM) {
+        return counted.arrayBuffer();
+      }
+      if (WebAssembly.compileStreaming && type.indexOf('application/wasm') === 0) {
+        return WebAssembly.compileStreaming(counted);
+      }
+      return counted.arrayBuffer().then(function (bytes) {
+        return WebAssembly.compile(bytes);
+      });
     }).then(function (body) {
       bodies[name] = body;
       showProgress();
       return body;
+    }, function (error) {
+      fetched[name] = 0;
+      throw error;
     });
   }
 
@@ -97,12 +114,9 @@
     window.Module = {
       // The program's files are already here: nothing more is fetched.
       instantiateWasm: function (imports, done) {
-        WebAssembly.instantiate(bodies[WASM], imports).then(function (result) {
-          done(result.instance, result.module);
-        }, function (error) {
-          delete bodies[WASM];  // not a program this browser takes: fetch it again next time
-          fail(error);
-        });
+        WebAssembly.instantiate(bodies[WASM], imports).then(function (instance) {
+          done(instance, bodies[WASM]);
+        }, fail);
         return {};
       },
       getPreloadedPackage: function () {

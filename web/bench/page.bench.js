@@ -38,6 +38,35 @@ async function gpuProcessCpuMs(browserCdp) {
   return processInfo.filter((p) => p.type === 'GPU').reduce((sum, p) => sum + p.cpuTime * 1000, 0);
 }
 
+// Lines to load the page over (first visit, nothing kept): bytes a second down and up, round trip.
+const LINES = [
+  { name: 'a 9 Mbit/s line, 60 ms round trip', down: 9e6 / 8, up: 1.5e6 / 8, latency: 60 },
+  { name: 'a 1.6 Mbit/s line, 150 ms round trip', down: 1.6e6 / 8, up: 0.75e6 / 8, latency: 150 },
+];
+
+// Navigation to the first frame over `line`, with the bytes that came over the wire.
+async function firstFrameOver(session, line) {
+  const context = await session.browser.newContext(game.PHONE);
+  try {
+    const page = await context.newPage();
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Network.enable');
+    await cdp.send('Network.emulateNetworkConditions', {
+      offline: false, downloadThroughput: line.down, uploadThroughput: line.up, latency: line.latency,
+    });
+    let wire = 0;
+    cdp.on('Network.loadingFinished', (event) => {
+      wire += event.encodedDataLength;
+    });
+    await page.goto(session.url);
+    await page.waitForFunction(() => performance.getEntriesByName('glassfall-first-frame').length > 0, null, { timeout: 120000 });
+    const ms = await page.evaluate(() => performance.getEntriesByName('glassfall-first-frame')[0].startTime);
+    return { ms, wire };
+  } finally {
+    await context.close();
+  }
+}
+
 // Frame statistics of the stage-1 match with five enemies walking, on `profile`.
 async function playFrames(session, profile, browserCdp, query = '') {
   const { context, page } = await game.openGame(session, profile, { query: '?test&frameStats' + query });
@@ -118,6 +147,14 @@ function desktopOffscreenFrame() {
       fetched = fetchedBytes(urls, session.url);
       await context.close();
     }
+    const overLines = [];
+    for (const line of LINES) {
+      const loads = [];
+      for (let i = 0; i < 3; ++i) {
+        loads.push(await firstFrameOver(session, line));
+      }
+      overLines.push({ line, ms: median(loads.map((l) => l.ms)), wire: median(loads.map((l) => l.wire)) });
+    }
     const browserCdp = await session.browser.newBrowserCDPSession();
     // Taken in turns, twice, so a machine busier for a while weighs on both alike.
     const runs = { phone: [], uncapped: [], small: [] };
@@ -137,6 +174,9 @@ function desktopOffscreenFrame() {
     console.log(`everything fetched, gzipped: ${(total / 1024).toFixed(1)} KB`);
     console.log(`first frame after navigation (median of ${LOADS}): ${median(firstFrames).toFixed(0)} ms ` +
       `(${firstFrames.map((v) => v.toFixed(0)).join(', ')})`);
+    for (const { line, ms, wire } of overLines) {
+      console.log(`first frame over ${line.name} (median of 3 first visits): ${ms.toFixed(0)} ms, ${(wire / 1024).toFixed(1)} KB over the wire`);
+    }
     const describe = (name, run, list) => console.log(`${name} (${run.buffer.join('x')} px): frame ${run.frameMs.toFixed(1)} ms (median of ${run.frames}), ` +
       `step ${run.stepMs === null ? 'n/a' : run.stepMs.toFixed(1) + ' ms'}, draw calls ${run.drawCalls === null ? 'n/a' : run.drawCalls}, ` +
       `GPU process CPU ${gpu(list).toFixed(1)} ms a frame (${list.map((r) => r.gpuMsPerFrame.toFixed(1)).join(', ')})`);

@@ -249,3 +249,54 @@ describe('offline and updates', () => {
     assert.deepEqual(problems, []);
   });
 });
+
+describe('a server caught between two builds', () => {
+  const dist = fs.mkdtempSync(path.join(os.tmpdir(), 'glassfall-dist-'));
+  let server;
+  let url;
+  let browser;
+  before(async () => {
+    fs.cpSync(game.DIST, dist, { recursive: true });
+    // A file of the next build is already there; the worker is still this build's.
+    fs.appendFileSync(path.join(dist, 'load.js'), '\n// the next build\n');
+    for (const copy of ['load.js.gz', 'load.js.br']) {
+      fs.rmSync(path.join(dist, copy), { force: true });
+    }
+    ({ server, url } = await serve(dist));
+    browser = await launchBrowser();
+  });
+  after(async () => {
+    await browser.close();
+    await new Promise((resolve) => server.close(resolve));
+    fs.rmSync(dist, { recursive: true, force: true });
+  });
+
+  test('gives no offline copy rather than a mix of the two', async () => {
+    const context = await browser.newContext(game.PHONE);
+    try {
+      const page = await context.newPage();
+      await page.goto(url + '?test');
+      await game.reachHome(page);
+      // The worker's install checks every file against its own digests and gives up.
+      const outcome = await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => new Promise((resolve) => {
+        const end = Date.now() + 60000;
+        const check = () => {
+          const worker = r && (r.installing || r.waiting || r.active);
+          if (!worker || worker.state === 'redundant' || r.active || Date.now() > end) {
+            resolve({ active: Boolean(r && r.active), controlled: navigator.serviceWorker.controller !== null });
+          } else {
+            setTimeout(check, 100);
+          }
+        };
+        if (r && r.installing) {
+          r.installing.addEventListener('statechange', check);
+        }
+        check();
+      })));
+      assert.deepEqual(outcome, { active: false, controlled: false });
+      assert.deepEqual(await cacheContents(page), {});
+    } finally {
+      await context.close();
+    }
+  });
+});
