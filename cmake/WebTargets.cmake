@@ -63,6 +63,26 @@ else()
 endif()
 add_custom_target(glassfall_hint_plans ALL DEPENDS ${GLASSFALL_HINT_PLANS})
 
+# The board select's catalogue, made the same way (or copied: GLASSFALL_BOARD_CATALOGUE_FROM).
+set(GLASSFALL_BOARD_CATALOGUE ${GLASSFALL_ASSETS_OUT}/Common/Data/Boards/BoardCatalogue.json)
+set(GLASSFALL_BOARD_CATALOGUE_FROM "" CACHE FILEPATH
+    "BoardCatalogue.json of a native build, for a cross build")
+if(GLASSFALL_BOARD_CATALOGUE_FROM)
+    add_custom_command(
+        OUTPUT ${GLASSFALL_BOARD_CATALOGUE}
+        COMMAND ${CMAKE_COMMAND} -E copy ${GLASSFALL_BOARD_CATALOGUE_FROM}
+                ${GLASSFALL_BOARD_CATALOGUE}
+        DEPENDS ${GLASSFALL_BOARD_CATALOGUE_FROM} glassfall_assets
+        COMMENT "Copying the board catalogue")
+else()
+    add_custom_command(
+        OUTPUT ${GLASSFALL_BOARD_CATALOGUE}
+        COMMAND glassfall_node solve --write-board-catalogue ${GLASSFALL_BOARD_CATALOGUE}
+        DEPENDS glassfall_node
+        COMMENT "Solving every built-in board for the board select (under node)")
+endif()
+add_custom_target(glassfall_board_catalogue ALL DEPENDS ${GLASSFALL_BOARD_CATALOGUE})
+
 # The page. The assets travel in one preloaded package mounted at /assets; saves live in an
 # IndexedDB-backed folder mounted at /data by the page's start-up script.
 set(page_shell ${CMAKE_CURRENT_SOURCE_DIR}/web/index.html)
@@ -83,7 +103,7 @@ add_executable(glassfall_page ${CMAKE_CURRENT_SOURCE_DIR}/src/web/WebMain.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tools/synth/GunShotSynth.cpp)
 target_include_directories(glassfall_page PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tools/synth)
 target_link_libraries(glassfall_page PRIVATE glassfall_web glassfall_web_runner)
-add_dependencies(glassfall_page glassfall_assets glassfall_hint_plans)
+add_dependencies(glassfall_page glassfall_assets glassfall_hint_plans glassfall_board_catalogue)
 glassfall_warnings(glassfall_page)
 set_target_properties(glassfall_page PROPERTIES OUTPUT_NAME glassfall SUFFIX .js
     RUNTIME_OUTPUT_DIRECTORY ${GLASSFALL_DIST}
