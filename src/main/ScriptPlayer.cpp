@@ -115,7 +115,8 @@ std::optional<glm::vec2> ScriptPlayer::ButtonScreenPoint(const ScriptCommand& co
     const Engine::UiButton* button = view->ButtonNamed(command.eventName);
     if (button == nullptr) {
         Engine::LogError(
-            "Script line {}: there is no button '{}' (start, sound, vibration, continue)",
+            "Script line {}: there is no button '{}' (start, sound, vibration, boards, daily, "
+            "board N, back, continue, share)",
             command.line, command.eventName);
         return std::nullopt;
     }

@@ -6,12 +6,14 @@
 // What the game's text needs from each font: the faces, and at each pixel size the characters.
 namespace GlyphBake {
 
-// Printable ASCII covers every text the game writes; U+FFFD is what a malformed byte of UTF-8
-// turns into. Anything else draws as the missing-glyph box, glyph 0 of every face and of every
-// size.
+// Printable ASCII covers every text the game writes but the stars (below); U+FFFD is what a
+// malformed byte of UTF-8 turns into. Anything else draws as the missing-glyph box, glyph 0 of
+// every face and of every size.
 inline constexpr char32_t FIRST_CHARACTER = U' ';
 inline constexpr char32_t LAST_CHARACTER = U'~';
 inline constexpr char32_t REPLACEMENT_CHARACTER = 0xFFFD;
+// Beyond ASCII, the stars of a result (filled and empty).
+inline constexpr char32_t EXTRA_CHARACTERS[] = {0x2605, 0x2606};
 
 struct SizeToBake {
     int pixelSize;
@@ -48,18 +50,26 @@ inline std::vector<FaceToBake> FacesToBake() {
     const std::u32string resultSubtitles =
         U"Every one of them sank."
         U"One of them reached the goal.";
+    // The home menu, the board select and the score on the clear view.
+    const std::u32string menu = U"Boards Daily Back Share";
+    const std::u32string boardRows = U"Board 0123456789. xEasyTopBottomFixedHole par best - locked";
+    const std::u32string score = U"0123456789 shots . par New best! Best:";
+    const std::u32string stars = U"\u2605\u2606";
     const std::u32string debugLabels = U"FPS: 0123456789.-";  // drawn at 60 px on any screen
     return {
         {"regular",
          "DejaVuSans.ttf",
          {{36, U""},  // the home subtitle at 720x1280
           {37, resultSubtitles},
-          {54, homeSubtitle + switches + pauseHint},
+          {40, boardRows},
+          {54, homeSubtitle + switches + pauseHint + menu + score},
           {56, resultSubtitles},
-          {60, debugLabels}}},
+          {60, debugLabels},
+          {110, stars}}},
         {"bold",
          "DejaVuSans-Bold.ttf",
          {{48, U""},  // the prompts at 720x1280
+          {64, score},
           {72, prompts},
           {93, titles},
           {120, logo},

@@ -16,6 +16,8 @@
 #include "engine/ui/UiText.h"
 #include "game/authoring/IngameAtlas.h"
 #include "game/board/IngameRule.h"
+#include "game/board/TilePatternData.h"
+#include "game/views/BoardSelectView.h"
 #include "game/views/BulletElementView.h"
 #include "game/views/BulletView.h"
 #include "game/views/ClearResultView.h"
@@ -54,6 +56,20 @@ constexpr float HOME_SWITCH_Y = 1780.0f;
 constexpr glm::vec2 SWITCH_SIZE{480.0f, 120.0f};
 constexpr float SWITCH_X = 265.0f;  // each switch's centre from the middle
 
+// Home menu: the board select and the daily board, side by side under the subtitle (clear of the
+// middle of the screen, where a tap starts play).
+constexpr float HOME_MENU_Y = 800.0f;
+constexpr glm::vec2 MENU_BUTTON_SIZE{400.0f, 120.0f};
+constexpr float MENU_BUTTON_X = 225.0f;
+
+// Board select: the title, one row per board, the back button at the bottom.
+constexpr float SELECT_TITLE_Y = 150.0f;
+constexpr float SELECT_FIRST_ROW_Y = 300.0f;
+constexpr float SELECT_ROW_SPACING = 118.0f;
+constexpr glm::vec2 SELECT_ROW_SIZE{960.0f, 104.0f};
+constexpr float SELECT_BACK_Y = 1830.0f;
+constexpr glm::vec2 SELECT_BACK_SIZE{400.0f, 120.0f};
+
 // Playing: the bullets along the top, the stage under them.
 constexpr float BULLETS_Y = 90.0f;
 constexpr float PLAYING_STAGE_Y = 190.0f;
@@ -62,6 +78,9 @@ constexpr float PLAYING_STAGE_Y = 190.0f;
 constexpr float RESULT_STAGE_Y = 170.0f;
 constexpr float RESULT_TITLE_Y = 320.0f;
 constexpr float RESULT_SUBTITLE_Y = 470.0f;
+constexpr float RESULT_SCORE_Y = 600.0f;
+constexpr float RESULT_STARS_Y = 730.0f;
+constexpr float RESULT_BEST_Y = 850.0f;
 constexpr float RESULT_PROMPT_Y = 1790.0f;
 
 Engine::UiRect* Rect(Engine::SceneObject* object, glm::vec2 anchor, glm::vec2 position,
@@ -136,6 +155,54 @@ std::pair<Engine::UiButton*, Engine::UiText*> SwitchButton(Engine::Runtime& runt
     return {button, label};
 }
 
+// A plate that takes a tap, with a label over it.
+std::pair<Engine::UiButton*, Engine::UiText*> PlateButton(Engine::Runtime& runtime,
+                                                          Engine::SceneObject* parent,
+                                                          const std::string& name, float x, float y,
+                                                          glm::vec2 size, const std::string& text) {
+    Engine::SceneObject* object = runtime.CreateObject(name, parent);
+    SafeRect(object, x, y, size);
+    object->AddComponent<Engine::UiImage>()->color = SWITCH_PLATE;
+    auto* button = object->AddComponent<Engine::UiButton>();
+    Engine::SceneObject* labelObject = FullScreen(runtime, "Label", object);
+    Engine::UiText* label = Text(labelObject, text, 54.0f, GLASS_TEXT, false);
+    label->raycastTarget = false;
+    return {button, label};
+}
+
+// The home view's way to the board select and the daily board (hidden until it is ready).
+void BuildHomeMenu(Engine::Runtime& runtime, Engine::SceneObject* area, HomeView& view) {
+    const auto [boards, boardsLabel] = PlateButton(runtime, area, "BoardsButton", -MENU_BUTTON_X,
+                                                   HOME_MENU_Y, MENU_BUTTON_SIZE, "Boards");
+    const auto [daily, dailyLabel] = PlateButton(runtime, area, "DailyButton", MENU_BUTTON_X,
+                                                 HOME_MENU_Y, MENU_BUTTON_SIZE, "Daily");
+    (void)boardsLabel;
+    (void)dailyLabel;
+    daily->Object().SetActive(false);
+    view.SetMenuParts(boards, daily);
+}
+
+BoardSelectView* BuildBoardSelectView(Engine::Runtime& runtime, Engine::SceneObject* canvas) {
+    Engine::SceneObject* root = FullScreen(runtime, "BoardSelectView", canvas);
+    // Over the whole screen, so that no tap reaches the board under it.
+    BackgroundButton(runtime, root, RESULT_DIM);
+    Engine::SceneObject* area = SafeArea(runtime, root);
+    Caption(runtime, area, "Title", "Boards", SELECT_TITLE_Y, 93.0f, GOLD_TEXT, true);
+    auto* view = root->AddComponent<BoardSelectView>();
+    for (int i = 0; i < TilePatternData::PATTERN_COUNT; ++i) {
+        const auto [row, label] = PlateButton(
+            runtime, area, "Board" + std::to_string(i + 1), 0.0f,
+            SELECT_FIRST_ROW_Y + static_cast<float>(i) * SELECT_ROW_SPACING, SELECT_ROW_SIZE, "");
+        label->fontSize = 40.0f;
+        view->AddRowParts({row, label});
+    }
+    const auto [back, backLabel] =
+        PlateButton(runtime, area, "BackButton", 0.0f, SELECT_BACK_Y, SELECT_BACK_SIZE, "Back");
+    (void)backLabel;
+    view->SetBackButton(back);
+    return view;
+}
+
 HomeView* BuildHomeView(Engine::Runtime& runtime, Engine::SceneObject* canvas) {
     Engine::SceneObject* root = FullScreen(runtime, "HomeView", canvas);
     Engine::UiButton* background = BackgroundButton(runtime, root, HOME_DIM);
@@ -162,6 +229,7 @@ HomeView* BuildHomeView(Engine::Runtime& runtime, Engine::SceneObject* canvas) {
     view->SetParts(background, logoButton);
     view->SetSwitchParts({sound, soundLabel, vibration, vibrationLabel, stage});
     view->ShowSwitches(true, true);
+    BuildHomeMenu(runtime, area, *view);
     return view;
 }
 
@@ -243,10 +311,17 @@ View* BuildResultView(Engine::Runtime& runtime, Engine::SceneObject* canvas, con
         Caption(runtime, area, "Stage", StageText(1), RESULT_STAGE_Y, 72.0f, GOLD_TEXT, true);
     Caption(runtime, area, "Title", title, RESULT_TITLE_Y, 140.0f, titleColor, true);
     Caption(runtime, area, "Subtitle", subtitle, RESULT_SUBTITLE_Y, 56.0f, GLASS_TEXT, false);
+    Engine::UiText* score =
+        Caption(runtime, area, "Score", "", RESULT_SCORE_Y, 64.0f, GLASS_TEXT, true);
+    Engine::UiText* stars =
+        Caption(runtime, area, "Stars", "", RESULT_STARS_Y, 110.0f, GOLD_TEXT, false);
+    Engine::UiText* best =
+        Caption(runtime, area, "Best", "", RESULT_BEST_Y, 54.0f, GLASS_TEXT, false);
     Caption(runtime, area, "Prompt", "Tap to continue", RESULT_PROMPT_Y, 72.0f, GOLD_TEXT, true);
     auto* view = root->AddComponent<View>();
     view->SetBgButton(background);
     view->SetStageLabel(stage);
+    view->SetScoreLabels(score, stars, best);
     return view;
 }
 
@@ -272,14 +347,17 @@ IngameView* BuildIngameCanvas(Engine::Runtime& runtime, Engine::SceneObject* par
         BuildResultView<LoseResultView>(runtime, canvasObject, "LoseResultView", "Too late",
                                         "One of them reached the goal.", GLASS_TEXT);
 
+    BoardSelectView* select = BuildBoardSelectView(runtime, canvasObject);
+
     // Only the home view shows until the scene sets its first layout.
     clear->Object().SetActive(false);
     lose->Object().SetActive(false);
+    select->Object().SetActive(false);
     playing->TargetMarker()->Object().SetActive(false);
     playing->StageLabel()->Object().SetActive(false);
 
     auto* view = canvasObject->AddComponent<IngameView>();
-    view->SetParts({atlas, home, playing, clear, clearResultEffect, lose});
+    view->SetParts({atlas, home, playing, clear, clearResultEffect, lose, select});
     return view;
 }
 

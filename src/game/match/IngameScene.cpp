@@ -122,15 +122,16 @@ Engine::Sequence IngameScene::Load() {
     int stageId = 1;
     const TilePattern* boardOverride = nullptr;
     const SceneManager* manager = SceneManager::Instance();
-    if (const CommonData* common = manager != nullptr ? manager->GetCommonData() : nullptr) {
+    if (CommonData* common = manager != nullptr ? manager->GetCommonData() : nullptr) {
         stageId = common->stageId;
-        boardOverride = common->boardOverride;
+        boardOverride = common->MatchBoard();
     } else {
         Engine::LogWarning("No common data: the in-game scene plays stage 1");
     }
 
     ChooseTilePattern(stageId, boardOverride);
     _ingameView.Get()->SetStageNumber(stageId);
+    PrepareBoardFigures();
     if (EffectPoolManager* pool = EffectPoolManager::Instance()) {
         pool->AddPool(EffectId::GlassCracked, GlassBreakPoolSize());
     } else {
@@ -170,6 +171,7 @@ Engine::Sequence IngameScene::Load() {
     SetState(State::Home);
     _ingameView.Get()->SetHomeLayout([this] { OnClickStartPlay(); }, [this] { OnClickLogo(); });
     MatchFeedback::BindSettingSwitches(*_ingameView.Get());
+    BindHomeMenu();
     co_await HideLoading();
 }
 
@@ -539,6 +541,7 @@ void IngameScene::RequestRemoveTile(const glm::vec3& touchPosition, TilePoint ti
 }
 
 void IngameScene::RemoveTileByShot(const glm::vec3& touchPosition, TilePoint tilePoint) {
+    RecordShot();
     SetBulletNumber(_bulletNumber - 1);
     _ingameView.Get()->SetBulletNumber(_bulletNumber);
     bool withReload = false;
@@ -813,6 +816,7 @@ void IngameScene::CheckWinOrLose() {
     }
     if (allStuck) {
         SetState(State::WinResult);
+        ScoreTheWin();
         StartResultSequence("win", CoPlayWin(target));
     }
 }
@@ -881,6 +885,9 @@ Engine::Sequence IngameScene::CoPlayWin(Enemy* targetEnemy) {
         }
     }
     co_await CoShowResultView(&IngameView::SetClearResultLayout);
+    if (ReturnToBoardSelect()) {
+        co_return;  // a board match leaves the stage where it was
+    }
     if (SceneManager* manager = SceneManager::Instance()) {
         if (CommonData* common = manager->GetCommonData()) {
             common->AdvanceStage();
@@ -904,6 +911,9 @@ Engine::Sequence IngameScene::CoPlayLose(Enemy* targetEnemy) {
         }
     }
     co_await CoShowResultView(&IngameView::SetLoseResultLayout);
+    if (ReturnToBoardSelect()) {
+        co_return;
+    }
     // The same stage again; nothing is saved.
     GotoNextScene(INGAME_SCENE_NAME);
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "game/match/EnemyCensus.h"
 #include "game/match/EnemyStartTilePoint.h"
 #include "game/match/MatchFeedback.h"
+#include "game/match/MatchScore.h"
 
 namespace Engine {
 class Camera;
@@ -125,6 +127,13 @@ public:
     Gun* GetGun() const { return _gun.Get(); }
     IngameView* GetIngameView() const { return _ingameView.Get(); }
     Engine::SceneObject* Ground() const { return _ground.Get(); }
+    // The board of the select this match plays (from 1); 0 in the stage loop.
+    int BoardNumber() const { return _boardNumber; }
+    // The par of the board played; none when the catalogue does not know it.
+    std::optional<int> Par() const { return _par; }
+    int ShotsFired() const { return _shotsFired; }
+    // Set at the win: how it went.
+    const std::optional<MatchScore>& Score() const { return _score; }
     DebugGUI* GetDebugGUI() const { return _debugGUI.get(); }
 
 protected:
@@ -184,6 +193,22 @@ private:
     void CheckUnreachableTile();
     void CheckTileRecovery();
 
+    // The board select and the score (IngameSceneBoards.cpp).
+    // What the board is to the player: its par, and for a board match its number and title.
+    void PrepareBoardFigures();
+    void BindHomeMenu();
+    void OnClickBoards();
+    void ShowBoardSelect();
+    void OnClickBoard(int number);
+    void OnClickBack();
+    // A shot went out: counted, and the first one starts the clock.
+    void RecordShot();
+    // The match is won: the score goes on the clear view and, when it beats the best, into the
+    // save file; traced as "par".
+    void ScoreTheWin();
+    // Where a tapped result leads in a board match: back to the select; false in the stage loop.
+    bool ReturnToBoardSelect();
+
     // Win and lose.
     void CheckWinOrLose();
     // Traces the outcome and starts its sequence on the scene.
@@ -239,6 +264,11 @@ private:
     std::string _goalMarkerTemplate;
     float _waterHeight = 0.0f;
     MatchFeedback _feedback;
+    int _boardNumber = 0;
+    std::optional<int> _par;
+    int _shotsFired = 0;
+    double _firstShotTime = 0.0;
+    std::optional<MatchScore> _score;
 };
 
 // Fisher-Yates from the back, drawing from the engine's shared generator (the game does not

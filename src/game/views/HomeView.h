@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "engine/Component.h"
 #include "engine/Handle.h"
@@ -50,6 +51,17 @@ public:
     // Each switch's label says its state; an off switch is drawn dimmer.
     void ShowSwitches(bool isSoundOn, bool isVibrationOn);
     void SetStageNumber(int stageId);
+    // The title instead of the stage's ("Board 3", "Daily 2027-01-04").
+    void SetTitleText(const std::string& text);
+
+    // The way to the board select and to the daily board; each button lies over the background.
+    void SetMenuParts(Engine::UiButton* boardsButton, Engine::UiButton* dailyButton);
+    void InitializeMenu(std::function<void()> onClickBoardsCallback,
+                        std::function<void()> onClickDailyCallback);
+    // "Daily" shows only once the day's board is ready to play.
+    void ShowDaily(bool isReady);
+    Engine::UiButton* BoardsButton() const { return _boardsButton.Get(); }
+    Engine::UiButton* DailyButton() const { return _dailyButton.Get(); }
 
 private:
     Engine::Handle<Engine::UiButton> _bgButton;
@@ -59,6 +71,8 @@ private:
     Engine::Handle<Engine::UiButton> _vibrationButton;
     Engine::Handle<Engine::UiText> _vibrationLabel;
     Engine::Handle<Engine::UiText> _stageLabel;
+    Engine::Handle<Engine::UiButton> _boardsButton;
+    Engine::Handle<Engine::UiButton> _dailyButton;
 };
 
 }  // namespace Project

@@ -3,12 +3,15 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include <glm/glm.hpp>
 
 #include "engine/Component.h"
 #include "engine/Handle.h"
+#include "game/views/BoardSelectView.h"
 #include "kiln/utility/SpriteCache.h"
 
 namespace Engine {
@@ -35,6 +38,7 @@ public:
         ClearResultView* clearResultView = nullptr;
         Engine::SceneObject* clearResultEffect = nullptr;
         LoseResultView* loseResultView = nullptr;
+        BoardSelectView* boardSelectView = nullptr;
     };
     void SetParts(const Parts& parts);
 
@@ -48,14 +52,21 @@ public:
     void SetResultCameraMotionLayout();
     void SetClearResultLayout(std::function<void()> onClickNextCallback);
     void SetLoseResultLayout(std::function<void()> onClickNextCallback);
+    // The board select over the board: every other view goes.
+    void SetBoardSelectLayout(const std::vector<BoardSelectView::Row>& rows,
+                              std::function<void(int)> onClickBoardCallback,
+                              std::function<void()> onClickBackCallback);
     void SetBulletNumber(int bulletNumber);
     void ShowTargetMarker(const glm::vec3& touchPosition);
 
     // "Stage N" on every view that names the stage.
     void SetStageNumber(int stageId);
+    // A title instead of the stage's, on the home and result views ("Board 3").
+    void SetTitleText(const std::string& text);
     void SetReloadProgress(float progress);
-    // The UI buttons a script can tap by name (start, sound, vibration, continue); none for an
-    // unknown name. Whether it shows is the caller's to check.
+    // The UI buttons a script can tap by name (start, sound, vibration, boards, daily, continue,
+    // share, back, and "board N" for the select's rows); none for an unknown name. Whether it
+    // shows is the caller's to check.
     Engine::UiButton* ButtonNamed(std::string_view name) const;
 
     HomeView* GetHomeView() const { return _homeView.Get(); }
@@ -63,6 +74,7 @@ public:
     ClearResultView* GetClearResultView() const { return _clearResultView.Get(); }
     Engine::SceneObject* ClearResultEffect() const { return _clearResultEffect.Get(); }
     LoseResultView* GetLoseResultView() const { return _loseResultView.Get(); }
+    BoardSelectView* GetBoardSelectView() const { return _boardSelectView.Get(); }
     // None until Initialize.
     Kiln::SpriteCache* IngameSpriteCache() {
         return _ingameSpriteCache ? &*_ingameSpriteCache : nullptr;
@@ -71,6 +83,7 @@ public:
 private:
     void ShowObject(Engine::Component* view, bool show);
     void ShowClearEffect(bool show);
+    void ShowBoardSelect(bool show);
 
     std::shared_ptr<const Engine::SpriteAtlas> _ingameSpriteAtlas;
     Engine::Handle<HomeView> _homeView;
@@ -78,6 +91,7 @@ private:
     Engine::Handle<ClearResultView> _clearResultView;
     Engine::Handle<Engine::SceneObject> _clearResultEffect;
     Engine::Handle<LoseResultView> _loseResultView;
+    Engine::Handle<BoardSelectView> _boardSelectView;
     std::optional<Kiln::SpriteCache> _ingameSpriteCache;
 };
 

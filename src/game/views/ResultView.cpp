@@ -24,6 +24,32 @@ void ResultView::SetStageNumber(int stageId) {
     }
 }
 
+void ResultView::SetTitleText(const std::string& text) {
+    if (Engine::UiText* label = _stageLabel.Get()) {
+        label->text = text;
+    }
+}
+
+void ResultView::SetScoreLabels(Engine::UiText* score, Engine::UiText* stars,
+                                Engine::UiText* best) {
+    _scoreLabel = score;
+    _starsLabel = stars;
+    _bestLabel = best;
+}
+
+void ResultView::ShowScore(const std::string& score, const std::string& stars,
+                           const std::string& best) {
+    if (Engine::UiText* label = _scoreLabel.Get()) {
+        label->text = score;
+    }
+    if (Engine::UiText* label = _starsLabel.Get()) {
+        label->text = stars;
+    }
+    if (Engine::UiText* label = _bestLabel.Get()) {
+        label->text = best;
+    }
+}
+
 void ResultView::SetBgButton(Engine::UiButton* bgButton) {
     _bgButton = bgButton;
 }
