@@ -12,6 +12,7 @@
 #include "engine/Trig.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "main/Autoplay.h"
+#include "main/DailyCommand.h"
 #include "main/DesktopRunner.h"
 #include "main/ReplayDataDir.h"
 #include "main/SolveCommand.h"
@@ -48,6 +49,9 @@ int RunHeadless(const RunnerOptions& options, const RunnerScript* script, std::o
 int RunCommandLine(int argc, char** argv) {
     if (argc >= 2 && std::string(argv[1]) == "solve") {
         return RunSolveCommand(argc - 1, argv + 1, std::cout);
+    }
+    if (argc >= 2 && std::string(argv[1]) == "daily") {
+        return RunDailyCommand(argc - 1, argv + 1, std::cout);
     }
     if (argc == 2 && std::string(argv[1]) == "math-check") {
         // What another build (the web one) compares with this one: the bits of our
