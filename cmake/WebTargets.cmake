@@ -91,7 +91,7 @@ file(GLOB page_scripts CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/web/js/*.js
 # the node runner alike; this build has no window.
 file(GLOB_RECURSE runner_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/main/*.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/src/web/node/*.cpp)
-list(FILTER runner_sources EXCLUDE REGEX ".*/(main|DesktopRunner|DesktopHandOff)\\.cpp$")
+list(FILTER runner_sources EXCLUDE REGEX ".*/(main|DesktopRunner|DesktopHandOff|ChildProcessProvenBoards)\\.cpp$")
 add_library(glassfall_web_runner STATIC ${runner_sources})
 target_include_directories(glassfall_web_runner PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/src)
 target_link_libraries(glassfall_web_runner PUBLIC glassfall_solver glassfall_game CLI11::CLI11)

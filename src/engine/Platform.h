@@ -1,6 +1,11 @@
 #pragma once
 
+#include <memory>
+#include <string>
+
 #include <glm/glm.hpp>
+
+#include "engine/ProvenBoardService.h"
 
 namespace Engine {
 
@@ -30,6 +35,18 @@ public:
     // One vibration of the device: `milliseconds` long, or its default length when 0. Devices
     // without a vibrator ignore it.
     virtual void Vibrate(int milliseconds) { (void)milliseconds; }
+    // Hands a line of text to the platform's way of sharing it (the share sheet, else the
+    // clipboard). A platform without one ignores it.
+    virtual void Share(const std::string& text) { (void)text; }
+
+    // Where the day's proven board comes from; none when the runner offers no daily board.
+    ProvenBoardService* ProvenBoards() const { return _provenBoards.get(); }
+    void SetProvenBoards(std::unique_ptr<ProvenBoardService> service) {
+        _provenBoards = std::move(service);
+    }
+
+private:
+    std::unique_ptr<ProvenBoardService> _provenBoards;
 };
 
 }  // namespace Engine

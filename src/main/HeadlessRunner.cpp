@@ -12,6 +12,7 @@
 #include "engine/Trig.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "main/Autoplay.h"
+#include "main/ChildProcessProvenBoards.h"
 #include "main/DailyCommand.h"
 #include "main/DesktopRunner.h"
 #include "main/ReplayDataDir.h"
@@ -23,6 +24,9 @@ int RunHeadless(const RunnerOptions& options, const RunnerScript* script, std::o
     const Solver::PlanBook plans =
         options.autoplay ? SolveAutoplayPlans(options) : Solver::PlanBook{};
     Engine::HeadlessPlatform platform(options.screen, true);
+    if (!options.dailyDate.empty()) {
+        platform.SetProvenBoards(MakeDailyBoardService(options, true));
+    }
     Engine::RuntimeOptions runtimeOptions;
     runtimeOptions.dataPath = options.dataDir;
     runtimeOptions.assetsPath = options.assetsDir;

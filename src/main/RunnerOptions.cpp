@@ -5,6 +5,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "game/board/DailyDate.h"
+
 namespace Glassfall {
 
 bool ParseScreen(const std::string& text, glm::ivec2& size) {
@@ -28,7 +30,8 @@ ParseOutcome ParseRunnerOptions(int argc, const char* const* argv, RunnerOptions
     app.set_version_flag("--version", "glassfall 0.1");
     app.footer(
         "Also: glassfall solve --stage N | --pattern NAME (the fewest shots that win a board; "
-        "solve --help), glassfall math-check (the hash of the game's trigonometry)");
+        "solve --help), glassfall daily --date YYYY-MM-DD (the day's board, proven; daily "
+        "--help), glassfall math-check (the hash of the game's trigonometry)");
     std::string screen;
     std::uint64_t seed = 0;
     long long frames = 0;
@@ -59,6 +62,9 @@ ParseOutcome ParseRunnerOptions(int argc, const char* const* argv, RunnerOptions
     auto* replayOption =
         app.add_option("--replay", options.replayPath,
                        "Play a recorded run again: its options, saved data and inputs, its trace");
+    app.add_option("--daily-date", options.dailyDate,
+                   "The daily board's date, YYYY-MM-DD (default: today in UTC; a headless run "
+                   "has a daily board only with this)");
     replayOption->excludes(autoplayOption);
     replayOption->excludes(app.get_option("--script"));
     (void)recordOption;
@@ -77,6 +83,11 @@ ParseOutcome ParseRunnerOptions(int argc, const char* const* argv, RunnerOptions
     }
     if (!screen.empty() && !ParseScreen(screen, options.screen)) {
         message = "--screen: expected WxH with sides from 16 to 16384, got '" + screen + "'";
+        return ParseOutcome::Error;
+    }
+    if (!options.dailyDate.empty() && !Project::DailyDate::Parse(options.dailyDate)) {
+        message =
+            "--daily-date: expected a real date as YYYY-MM-DD, got '" + options.dailyDate + "'";
         return ParseOutcome::Error;
     }
     if (seedOption->count() > 0) {

@@ -114,6 +114,12 @@ const TilePattern* CommonData::MatchBoard() {
     if (boardOverride != nullptr) {
         return boardOverride;
     }
+    if (playDaily) {
+        if (daily) {
+            return &daily->board->Pattern();
+        }
+        playDaily = false;
+    }
     if (selectedBoard > 0) {
         if (const BoardCatalogue* boards = Boards()) {
             if (const BoardEntry* entry = boards->Find(selectedBoard)) {

@@ -9,6 +9,7 @@
 #include "game/app/StageDataLoader.h"
 #include "game/app/Transition.h"
 #include "game/board/BoardCatalogue.h"
+#include "game/board/ProvenDailyBoard.h"
 
 namespace Engine {
 class Runtime;
@@ -47,6 +48,12 @@ public:
     // The next load of the match opens on the board select instead of the home view (a board
     // match's result was tapped).
     bool showBoardSelect = false;
+    // The day's board: asked for once a run from the platform's proven board service, then
+    // made away from the frames; `playDaily` makes the next load of the match play it.
+    enum class DailyPhase { NotAsked, Making, Ready, Failed };
+    DailyPhase dailyPhase = DailyPhase::NotAsked;
+    std::optional<ProvenDailyBoard> daily;
+    bool playDaily = false;
     // Matches lost in a row on the current stage (a win starts it again); the hint shows after
     // two. Not saved: a new run starts from none.
     int lossesInARow = 0;
@@ -67,7 +74,7 @@ public:
     // the build made no catalogue or it cannot be read.
     const BoardCatalogue* Boards();
     // The board the next match plays instead of its stage's: the solver's override, else the
-    // selected board; none in the stage loop.
+    // daily board when chosen, else the selected board; none in the stage loop.
     const TilePattern* MatchBoard();
 
     // A list of integers kept under one key as a comma-joined text. Any piece that is not an

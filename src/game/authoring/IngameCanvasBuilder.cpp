@@ -81,6 +81,7 @@ constexpr float RESULT_SUBTITLE_Y = 470.0f;
 constexpr float RESULT_SCORE_Y = 600.0f;
 constexpr float RESULT_STARS_Y = 730.0f;
 constexpr float RESULT_BEST_Y = 850.0f;
+constexpr float RESULT_SHARE_Y = 1560.0f;  // clear of the middle, where a tap goes on
 constexpr float RESULT_PROMPT_Y = 1790.0f;
 
 Engine::UiRect* Rect(Engine::SceneObject* object, glm::vec2 anchor, glm::vec2 position,
@@ -322,6 +323,11 @@ View* BuildResultView(Engine::Runtime& runtime, Engine::SceneObject* canvas, con
     view->SetBgButton(background);
     view->SetStageLabel(stage);
     view->SetScoreLabels(score, stars, best);
+    const auto [share, shareLabel] =
+        PlateButton(runtime, area, "ShareButton", 0.0f, RESULT_SHARE_Y, MENU_BUTTON_SIZE, "Share");
+    (void)shareLabel;
+    share->Object().SetActive(false);
+    view->SetShareButton(share);
     return view;
 }
 

@@ -387,6 +387,7 @@ void IngameScene::Update() {
     if (_debugGUI) {
         _debugGUI->OnUpdate();
     }
+    PollDailyBoard();
     if (_state == State::Playing) {
         const float dt = GetRuntime().GetTime().DeltaTime();
         if (_reloadTimer > 0.0f) {
@@ -885,8 +886,8 @@ Engine::Sequence IngameScene::CoPlayWin(Enemy* targetEnemy) {
         }
     }
     co_await CoShowResultView(&IngameView::SetClearResultLayout);
-    if (ReturnToBoardSelect()) {
-        co_return;  // a board match leaves the stage where it was
+    if (ReturnFromSideMatch()) {
+        co_return;  // a board or daily match leaves the stage where it was
     }
     if (SceneManager* manager = SceneManager::Instance()) {
         if (CommonData* common = manager->GetCommonData()) {
@@ -911,7 +912,7 @@ Engine::Sequence IngameScene::CoPlayLose(Enemy* targetEnemy) {
         }
     }
     co_await CoShowResultView(&IngameView::SetLoseResultLayout);
-    if (ReturnToBoardSelect()) {
+    if (ReturnFromSideMatch()) {
         co_return;
     }
     // The same stage again; nothing is saved.

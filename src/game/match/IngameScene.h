@@ -129,6 +129,7 @@ public:
     Engine::SceneObject* Ground() const { return _ground.Get(); }
     // The board of the select this match plays (from 1); 0 in the stage loop.
     int BoardNumber() const { return _boardNumber; }
+    bool IsDailyMatch() const { return _isDaily; }
     // The par of the board played; none when the catalogue does not know it.
     std::optional<int> Par() const { return _par; }
     int ShotsFired() const { return _shotsFired; }
@@ -201,13 +202,18 @@ private:
     void ShowBoardSelect();
     void OnClickBoard(int number);
     void OnClickBack();
+    void OnClickDaily();
+    // Asks the platform for the day's board once a run, and takes its answer when it comes.
+    void PollDailyBoard();
+    void OnClickShare();
     // A shot went out: counted, and the first one starts the clock.
     void RecordShot();
     // The match is won: the score goes on the clear view and, when it beats the best, into the
     // save file; traced as "par".
     void ScoreTheWin();
-    // Where a tapped result leads in a board match: back to the select; false in the stage loop.
-    bool ReturnToBoardSelect();
+    // Where a tapped result leads away from the stage loop: a board match back to the select,
+    // the daily board back home; false in the stage loop.
+    bool ReturnFromSideMatch();
 
     // Win and lose.
     void CheckWinOrLose();
@@ -265,6 +271,7 @@ private:
     float _waterHeight = 0.0f;
     MatchFeedback _feedback;
     int _boardNumber = 0;
+    bool _isDaily = false;
     std::optional<int> _par;
     int _shotsFired = 0;
     double _firstShotTime = 0.0;

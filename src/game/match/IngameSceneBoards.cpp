@@ -5,6 +5,8 @@
 #include <fmt/format.h>
 
 #include "engine/Log.h"
+#include "engine/Platform.h"
+#include "engine/ProvenBoardService.h"
 #include "engine/Runtime.h"
 #include "engine/ui/UiButton.h"
 #include "game/app/BestRecords.h"
@@ -13,6 +15,7 @@
 #include "game/app/SceneNames.h"
 #include "game/app/SoundManager.h"
 #include "game/board/BoardCatalogue.h"
+#include "game/board/ProvenDailyBoard.h"
 #include "game/match/IngameScene.h"
 #include "game/views/BoardSelectView.h"
 #include "game/views/ClearResultView.h"
@@ -51,9 +54,22 @@ std::string BestText(const std::optional<MatchScore>& best) {
 
 void IngameScene::PrepareBoardFigures() {
     _boardNumber = 0;
+    _isDaily = false;
     _par.reset();
     CommonData* common = Common();
     if (common == nullptr || _tilePatternData == nullptr) {
+        return;
+    }
+    if (common->boardOverride == nullptr && common->playDaily && common->daily &&
+        _tilePatternData == &common->daily->board->Pattern()) {
+        _isDaily = true;
+        _par = common->daily->par;
+        const std::string date = common->daily->date.Text();
+        _ingameView.Get()->SetTitleText("Daily " + date);
+        Engine::Trace& trace = GetRuntime().GetTrace();
+        if (trace.IsEnabled()) {
+            trace.Emit("daily", {{"op", "play"}, {"date", date}, {"par", *_par}});
+        }
         return;
     }
     const BoardCatalogue* boards = common->Boards();
@@ -77,12 +93,20 @@ void IngameScene::PrepareBoardFigures() {
 
 void IngameScene::BindHomeMenu() {
     HomeView* home = _ingameView.Get()->GetHomeView();
-    home->InitializeMenu([this] { OnClickBoards(); }, nullptr);
+    home->InitializeMenu([this] { OnClickBoards(); }, [this] { OnClickDaily(); });
     CommonData* common = Common();
     const bool hasBoards = common != nullptr && common->Boards() != nullptr;
     if (Engine::UiButton* boards = home->BoardsButton()) {
         boards->interactable = hasBoards;
     }
+    if (common != nullptr && common->dailyPhase == CommonData::DailyPhase::NotAsked &&
+        common->boardOverride == nullptr) {
+        if (Engine::ProvenBoardService* service = GetRuntime().GetPlatform().ProvenBoards()) {
+            common->dailyPhase = CommonData::DailyPhase::Making;
+            service->Request();
+        }
+    }
+    home->ShowDaily(common != nullptr && common->dailyPhase == CommonData::DailyPhase::Ready);
     if (common != nullptr && common->showBoardSelect) {
         common->showBoardSelect = false;
         if (hasBoards) {
@@ -144,6 +168,7 @@ void IngameScene::OnClickBoard(int number) {
     }
     SoundManager::Instance().PlaySe(SoundId::ButtonTap, false, 1.0f);
     common->selectedBoard = number;
+    common->playDaily = false;
     GotoNextScene(INGAME_SCENE_NAME);
 }
 
@@ -153,13 +178,81 @@ void IngameScene::OnClickBack() {
         return;
     }
     SoundManager::Instance().PlaySe(SoundId::ButtonTap, false, 1.0f);
-    if (common->selectedBoard != 0) {
+    if (common->selectedBoard != 0 || common->playDaily) {
         // The board behind the select is not the stage's: the stage loop loads again.
         common->selectedBoard = 0;
+        common->playDaily = false;
         GotoNextScene(INGAME_SCENE_NAME);
         return;
     }
     _ingameView.Get()->SetHomeLayout([this] { OnClickStartPlay(); }, [this] { OnClickLogo(); });
+}
+
+void IngameScene::OnClickDaily() {
+    CommonData* common = Common();
+    if (common == nullptr || _state != State::Home || !common->daily) {
+        return;
+    }
+    SoundManager::Instance().PlaySe(SoundId::ButtonTap, false, 1.0f);
+    common->selectedBoard = 0;
+    common->playDaily = true;
+    GotoNextScene(INGAME_SCENE_NAME);
+}
+
+void IngameScene::PollDailyBoard() {
+    CommonData* common = Common();
+    if (common == nullptr || common->dailyPhase != CommonData::DailyPhase::Making) {
+        return;
+    }
+    Engine::ProvenBoardService* service = GetRuntime().GetPlatform().ProvenBoards();
+    if (service == nullptr) {
+        return;
+    }
+    const std::optional<Engine::ProvenBoardService::Answer> answer = service->Poll();
+    if (!answer) {
+        return;
+    }
+    Engine::Trace& trace = GetRuntime().GetTrace();
+    std::string error = answer->text;
+    std::optional<ProvenDailyBoard> daily;
+    if (answer->ok) {
+        daily = ProvenDailyBoard::Parse(answer->text, error);
+    }
+    if (!daily) {
+        common->dailyPhase = CommonData::DailyPhase::Failed;
+        Engine::LogWarning("No daily board today: {}", error);
+        if (trace.IsEnabled()) {
+            trace.Emit("daily", {{"op", "failed"}});
+        }
+        return;
+    }
+    common->daily = std::move(daily);
+    common->dailyPhase = CommonData::DailyPhase::Ready;
+    if (trace.IsEnabled()) {
+        trace.Emit("daily", {{"op", "ready"},
+                             {"date", common->daily->date.Text()},
+                             {"par", common->daily->par},
+                             {"pattern", std::string(common->daily->board->Pattern().Name())}});
+    }
+    if (_state == State::Home) {
+        _ingameView.Get()->GetHomeView()->ShowDaily(true);
+    }
+}
+
+void IngameScene::OnClickShare() {
+    CommonData* common = Common();
+    if (common == nullptr || !common->daily || !_score) {
+        return;
+    }
+    SoundManager::Instance().PlaySe(SoundId::ButtonTap, false, 1.0f);
+    const std::string text =
+        ProvenDailyBoard::ShareText(common->daily->date, _score->shots, common->daily->par,
+                                    MatchScore::Stars(_score->shots, common->daily->par));
+    GetRuntime().GetPlatform().Share(text);
+    Engine::Trace& trace = GetRuntime().GetTrace();
+    if (trace.IsEnabled()) {
+        trace.Emit("share", {{"text", text}});
+    }
 }
 
 void IngameScene::RecordShot() {
@@ -177,13 +270,21 @@ void IngameScene::ScoreTheWin() {
     _score = score;
     const int stars = MatchScore::Stars(score.shots, _par);
     const std::string boardName(_tilePatternData != nullptr ? _tilePatternData->Name() : "");
-    const std::optional<MatchScore> before = BestRecords::Best(boardName);
-    const bool isNewBest = BestRecords::Offer(boardName, score);
+    // The daily board keeps one best, for its date; a key a day would grow the save for ever.
+    CommonData* common = Common();
+    const int dailyDate =
+        _isDaily && common != nullptr && common->daily ? common->daily->date.Number() : 0;
+    const std::optional<MatchScore> before =
+        _isDaily ? BestRecords::DailyBest(dailyDate) : BestRecords::Best(boardName);
+    const bool isNewBest =
+        _isDaily ? BestRecords::OfferDaily(dailyDate, score) : BestRecords::Offer(boardName, score);
     if (isNewBest && !PlayerPrefs::Save()) {
         Engine::LogWarning("The best on {} is kept for the next save", boardName);
     }
     const MatchScore& best = isNewBest ? score : *before;
-    _ingameView.Get()->GetClearResultView()->ShowScore(
+    ClearResultView* clear = _ingameView.Get()->GetClearResultView();
+    clear->ShowShare(_isDaily ? std::function<void()>([this] { OnClickShare(); }) : nullptr);
+    clear->ShowScore(
         ScoreText(score, _par), StarsText(stars),
         isNewBest && before ? "New best!" : fmt::format("Best: {}", ScoreText(best, std::nullopt)));
     Engine::Trace& trace = GetRuntime().GetTrace();
@@ -196,12 +297,16 @@ void IngameScene::ScoreTheWin() {
     }
 }
 
-bool IngameScene::ReturnToBoardSelect() {
+bool IngameScene::ReturnFromSideMatch() {
     CommonData* common = Common();
-    if (_boardNumber == 0 || common == nullptr) {
+    if (common == nullptr || (_boardNumber == 0 && !_isDaily)) {
         return false;
     }
-    common->showBoardSelect = true;
+    if (_isDaily) {
+        common->playDaily = false;
+    } else {
+        common->showBoardSelect = true;
+    }
     GotoNextScene(INGAME_SCENE_NAME);
     return true;
 }

@@ -148,6 +148,9 @@ Engine::UiButton* IngameView::ButtonNamed(std::string_view name) const {
         }
         return select != nullptr && !digits.empty() ? select->BoardButton(number) : nullptr;
     }
+    if (name == "share") {
+        return _clearResultView.Get()->ShareButton();
+    }
     if (name == "continue") {
         // Whichever result shows; the clear view when neither does (then it is hidden).
         ResultView* lose = _loseResultView.Get();

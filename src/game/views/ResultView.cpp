@@ -1,8 +1,10 @@
 #include "game/views/ResultView.h"
 
+#include "engine/SceneObject.h"
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiText.h"
 #include "game/views/StageText.h"
+#include "kiln/utility/ObjectExtensionMethods.h"
 
 namespace Project {
 
@@ -47,6 +49,22 @@ void ResultView::ShowScore(const std::string& score, const std::string& stars,
     }
     if (Engine::UiText* label = _bestLabel.Get()) {
         label->text = best;
+    }
+}
+
+void ResultView::SetShareButton(Engine::UiButton* shareButton) {
+    _shareButton = shareButton;
+}
+
+void ResultView::ShowShare(std::function<void()> onClickShareCallback) {
+    Engine::UiButton* share = _shareButton.Get();
+    if (share == nullptr) {
+        return;
+    }
+    share->onClick.RemoveAllListeners();
+    Kiln::SetActiveSafe(&share->Object(), static_cast<bool>(onClickShareCallback));
+    if (onClickShareCallback) {
+        share->onClick.AddListener(std::move(onClickShareCallback));
     }
 }
 

@@ -28,6 +28,10 @@ public:
     // nothing). A lose view has the labels too and leaves them empty.
     void SetScoreLabels(Engine::UiText* score, Engine::UiText* stars, Engine::UiText* best);
     void ShowScore(const std::string& score, const std::string& stars, const std::string& best);
+    // The daily board's share button, shown only with a call-back.
+    void SetShareButton(Engine::UiButton* shareButton);
+    void ShowShare(std::function<void()> onClickShareCallback);
+    Engine::UiButton* ShareButton() const { return _shareButton.Get(); }
     Engine::UiText* ScoreLabel() const { return _scoreLabel.Get(); }
     Engine::UiText* StarsLabel() const { return _starsLabel.Get(); }
     Engine::UiText* BestLabel() const { return _bestLabel.Get(); }
@@ -41,6 +45,7 @@ private:
     Engine::Handle<Engine::UiText> _scoreLabel;
     Engine::Handle<Engine::UiText> _starsLabel;
     Engine::Handle<Engine::UiText> _bestLabel;
+    Engine::Handle<Engine::UiButton> _shareButton;
 };
 
 }  // namespace Project
