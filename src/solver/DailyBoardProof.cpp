@@ -10,7 +10,7 @@ std::uint64_t DailySeed(const Project::DailyDate& date, int attempt) {
 
 SolveOptions DailySolveOptions(SolveOptions base) {
     base.maxSimulations = 24;
-    base.allOrdersUpTo = 3;
+    base.allOrdersUpTo = 2;
     base.simulation.maxPlaySeconds = 30.0;
     return base;
 }
