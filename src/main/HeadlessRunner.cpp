@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iostream>
 #include <limits>
+#include <memory>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -12,9 +13,12 @@
 #include "engine/Trig.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "main/Autoplay.h"
+#ifndef __EMSCRIPTEN__
 #include "main/ChildProcessProvenBoards.h"
+#endif
 #include "main/DailyCommand.h"
 #include "main/DesktopRunner.h"
+#include "main/FileProvenBoards.h"
 #include "main/ReplayDataDir.h"
 #include "main/SolveCommand.h"
 
@@ -24,8 +28,16 @@ int RunHeadless(const RunnerOptions& options, const RunnerScript* script, std::o
     const Solver::PlanBook plans =
         options.autoplay ? SolveAutoplayPlans(options) : Solver::PlanBook{};
     Engine::HeadlessPlatform platform(options.screen, true);
-    if (!options.dailyDate.empty()) {
+    if (!options.dailyBoardPath.empty()) {
+        platform.SetProvenBoards(std::make_unique<FileProvenBoards>(options.dailyBoardPath));
+    } else if (!options.dailyDate.empty()) {
+#ifndef __EMSCRIPTEN__
         platform.SetProvenBoards(MakeDailyBoardService(options, true));
+#else
+        std::cerr << "glassfall: this build runs no child process to prove a daily board; give "
+                     "it one with --daily-board FILE (from glassfall daily)\n";
+        return EXIT_USAGE;
+#endif
     }
     Engine::RuntimeOptions runtimeOptions;
     runtimeOptions.dataPath = options.dataDir;

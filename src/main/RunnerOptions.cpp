@@ -62,9 +62,13 @@ ParseOutcome ParseRunnerOptions(int argc, const char* const* argv, RunnerOptions
     auto* replayOption =
         app.add_option("--replay", options.replayPath,
                        "Play a recorded run again: its options, saved data and inputs, its trace");
-    app.add_option("--daily-date", options.dailyDate,
-                   "The daily board's date, YYYY-MM-DD (default: today in UTC; a headless run "
-                   "has a daily board only with this)");
+    auto* dailyDateOption = app.add_option(
+        "--daily-date", options.dailyDate,
+        "The daily board's date, YYYY-MM-DD (default: today in UTC; a headless run has a daily "
+        "board only with this or --daily-board)");
+    app.add_option("--daily-board", options.dailyBoardPath,
+                   "Play the daily board `glassfall daily` wrote into FILE")
+        ->excludes(dailyDateOption);
     replayOption->excludes(autoplayOption);
     replayOption->excludes(app.get_option("--script"));
     (void)recordOption;
