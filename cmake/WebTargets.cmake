@@ -15,7 +15,7 @@ target_link_libraries(glassfall_gl PUBLIC glassfall_engine)
 glassfall_warnings(glassfall_gl)
 
 file(GLOB web_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/web/*.cpp)
-list(FILTER web_sources EXCLUDE REGEX ".*/WebMain\\.cpp$")
+list(FILTER web_sources EXCLUDE REGEX ".*/(WebMain|WebProvenBoards)\\.cpp$")
 add_library(glassfall_web STATIC ${web_sources})
 target_include_directories(glassfall_web PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/src)
 target_link_libraries(glassfall_web PUBLIC glassfall_gl glassfall_engine)
@@ -98,6 +98,8 @@ target_link_libraries(glassfall_web_runner PUBLIC glassfall_solver glassfall_gam
 glassfall_warnings(glassfall_web_runner)
 
 add_executable(glassfall_page ${CMAKE_CURRENT_SOURCE_DIR}/src/web/WebMain.cpp
+    # The daily board's worker side runs the solver: it goes with the page, not the backend.
+    ${CMAKE_CURRENT_SOURCE_DIR}/src/web/WebProvenBoards.cpp
     # The page synthesizes the game's sounds at start instead of fetching them.
     ${CMAKE_CURRENT_SOURCE_DIR}/tools/synth/GameSounds.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tools/synth/GameSoundsSynth.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tools/synth/GunShotSynth.cpp)
@@ -110,9 +112,9 @@ set_target_properties(glassfall_page PROPERTIES OUTPUT_NAME glassfall SUFFIX .js
     # The assets are packed at link time: a changed one makes the package again.
     LINK_DEPENDS "${page_scripts};${CMAKE_BINARY_DIR}/assets.stamp;${GLASSFALL_GLYPH_ATLAS};${GLASSFALL_HINT_PLANS}")
 set(page_link_options
-    -sENVIRONMENT=web -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1
+    -sENVIRONMENT=web,worker -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1
     -sEXIT_RUNTIME=0 -sMODULARIZE=0 -sINITIAL_MEMORY=33554432 -lidbfs.js -lopenal
-    "-sEXPORTED_FUNCTIONS=_main,_malloc,_free,_glassfall_tile_screen_point,_glassfall_data_written,_glassfall_page_hidden"
+    "-sEXPORTED_FUNCTIONS=_main,_malloc,_free,_glassfall_tile_screen_point,_glassfall_data_written,_glassfall_page_hidden,_glassfall_prove_daily"
     # emscripten's small allocator: the game allocates little after start, and it is lighter.
     -sMALLOC=emmalloc
     "--preload-file=${GLASSFALL_ASSETS_OUT}@/assets" "--exclude-file=*README.md" "--exclude-file=*.wav")

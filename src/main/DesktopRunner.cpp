@@ -105,8 +105,10 @@ int RunDesktop(const RunnerOptions& options, const RunnerScript* script, std::os
         return EXIT_FAILURE_RUN;
     }
     // Offscreen frames follow the --dt clock, so there the daily board is made only when asked
-    // for and waited for; in the window it comes beside the frames.
-    if (!capture || !options.dailyDate.empty()) {
+    // for and waited for; in the window it comes beside the frames. A recording does not hold
+    // it, so a run that records or replays has none.
+    const bool recorded = !options.recordPath.empty() || options.replay != nullptr;
+    if ((!capture || !options.dailyDate.empty()) && !recorded) {
         platform->SetProvenBoards(MakeDailyBoardService(options, capture));
     }
 

@@ -66,12 +66,17 @@ ParseOutcome ParseRunnerOptions(int argc, const char* const* argv, RunnerOptions
         "--daily-date", options.dailyDate,
         "The daily board's date, YYYY-MM-DD (default: today in UTC; a headless run has a daily "
         "board only with this or --daily-board)");
-    app.add_option("--daily-board", options.dailyBoardPath,
-                   "Play the daily board `glassfall daily` wrote into FILE")
-        ->excludes(dailyDateOption);
+    auto* dailyBoardOption =
+        app.add_option("--daily-board", options.dailyBoardPath,
+                       "Play the daily board `glassfall daily` wrote into FILE")
+            ->excludes(dailyDateOption);
     replayOption->excludes(autoplayOption);
+    // A recording does not hold the daily board, so a run with one could not be replayed.
+    for (auto* daily : {dailyDateOption, dailyBoardOption}) {
+        daily->excludes(recordOption);
+        daily->excludes(replayOption);
+    }
     replayOption->excludes(app.get_option("--script"));
-    (void)recordOption;
 
     try {
         app.parse(argc, argv);

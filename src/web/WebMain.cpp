@@ -23,6 +23,7 @@
 #include "web/PageTraceStream.h"
 #include "web/TestHooks.h"
 #include "web/WebPlatform.h"
+#include "web/WebProvenBoards.h"
 
 namespace {
 
@@ -152,6 +153,7 @@ int main() {
         return 1;
     }
     WriteGameSounds();
+    app->platform->SetProvenBoards(std::make_unique<Web::WebProvenBoards>());
     // The page's run: no script, the trace to the test page, until the game quits.
     app->options.dataDir = DATA_FOLDER;
     app->options.assetsDir = ASSETS_FOLDER;

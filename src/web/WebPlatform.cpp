@@ -225,6 +225,10 @@ Engine::AudioDevice& WebPlatform::GetAudioDevice() {
     return *_silence;
 }
 
+void WebPlatform::Share(const std::string& text) {
+    EM_ASM({ Module.glassfall.share(UTF8ToString($0)); }, text.c_str());
+}
+
 void WebPlatform::Vibrate(int milliseconds) {
     if (_vibrationOn && !_vibrationOn()) {
         return;

@@ -41,6 +41,8 @@ public:
     Engine::RenderDevice& GetRenderDevice() override;
     Engine::AudioDevice& GetAudioDevice() override;
     void Vibrate(int milliseconds) override;
+    // The browser's share sheet where it has one, else the clipboard.
+    void Share(const std::string& text) override;
 
     // The runtime that hears a pause the moment the page is hidden (set once it exists).
     void Attach(Engine::Runtime* runtime) { _runtime = runtime; }

@@ -36,7 +36,8 @@ inline std::vector<FaceToBake> FacesToBake() {
         U"Tap to start"
         U"Tap to continue"
         U"Loading"
-        U"Stage 0123456789";  // the stage on home, in play and on the results
+        U"Stage 0123456789"  // the stage on home, in play and on the results
+        U"Board Daily -";    // or the board, or the daily board's date
     const std::u32string switches =
         U"Sound: On Off"
         U"Vibration: On Off";
@@ -59,19 +60,23 @@ inline std::vector<FaceToBake> FacesToBake() {
     return {
         {"regular",
          "DejaVuSans.ttf",
-         {{36, U""},  // the home subtitle at 720x1280
+         {{27, boardRows},  // the board select's rows at 720x1280
+          {36, U""},        // the home subtitle at 720x1280
           {37, resultSubtitles},
           {40, boardRows},
           {54, homeSubtitle + switches + pauseHint + menu + score},
           {56, resultSubtitles},
           {60, debugLabels},
+          {73, stars},
           {110, stars}}},
         {"bold",
          "DejaVuSans-Bold.ttf",
-         {{48, U""},  // the prompts at 720x1280
+         {{43, score},
+          {48, U""},  // the prompts at 720x1280
+          {62, menu},
           {64, score},
           {72, prompts},
-          {93, titles},
+          {93, titles + menu},
           {120, logo},
           {140, titles},
           {180, logo}}},

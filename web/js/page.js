@@ -2,10 +2,30 @@
 // in from IndexedDB, writing it back, sound after the first touch, and the test page's hooks.
 (function () {
   'use strict';
+  if (typeof window === 'undefined') {
+    // The daily board's worker: this same program, loaded without a page, proves the board of
+    // the date it is sent and sends back "+" and the proof's JSON, or "-" and what went wrong.
+    Module.noInitialRun = true;
+    Module.glassfall = {};
+    var started = new Promise(function (resolve) { Module.onRuntimeInitialized = resolve; });
+    self.onmessage = function (event) {
+      started.then(function () {
+        var date = allocateUTF8(String(event.data));
+        var answer = Module._glassfall_prove_daily(date);
+        Module._free(date);
+        self.postMessage(UTF8ToString(answer));
+        Module._free(answer);
+      });
+    };
+    return;
+  }
   var query = new URLSearchParams(window.location.search);
   var testPage = query.has('test');
   var loading = document.getElementById('loading');
   var writing = false;
+  var daily = null;
+  // The worker runs this very script; found now, while the page runs it.
+  var scriptUrl = document.currentScript ? document.currentScript.src : 'glassfall.js';
   var writeAgain = false;
 
   var hooks = null;
@@ -67,6 +87,38 @@
     showFailure: function (text) {
       loading.textContent = text;
       loading.style.display = 'block';
+    },
+    // The daily board, made by this program in a worker while the page plays on.
+    dailyDate: function () { return testPage ? query.get('dailyDate') : null; },
+    startDaily: function (date) {
+      var worker = new Worker(scriptUrl);
+      worker.onmessage = function (event) {
+        daily = String(event.data);
+        worker.terminate();
+      };
+      worker.onerror = function (event) {
+        daily = '-the daily board\'s worker failed: ' + (event.message || 'no reason given');
+        worker.terminate();
+      };
+      worker.postMessage(date);
+    },
+    takeDaily: function () {
+      var answer = daily;
+      daily = null;
+      return answer;
+    },
+    // The share sheet where the browser has one, else the clipboard.
+    share: function (text) {
+      if (navigator.share) {
+        navigator.share({ text: text }).catch(function () {});
+      } else if (navigator.clipboard) {
+        navigator.clipboard.writeText(text).catch(function (error) {
+          console.error('Glassfall: the share line could not be copied: ' + error);
+        });
+      }
+      if (hooks) {
+        hooks.shared = text;
+      }
     },
   };
   Module.preRun = [].concat(Module.preRun || [], [function () {
