@@ -21,7 +21,7 @@ EM_JS(char*, PageDailyDate, (), {
 // before. Taken once.
 EM_JS(char*, TakeDailyAnswer, (), {
     var answer = Module.glassfall.takeDaily();
-    return answer == = null ? 0 : allocateUTF8(answer);
+    return answer == null ? 0 : allocateUTF8(answer);
 });
 
 std::string Take(char* text) {
