@@ -1,6 +1,7 @@
 // Times `glassfall daily` (the date's boards generated and proven in the real match) in the node
-// build beside the native program, over a run of dates. Prints a table; the goal is in
-// docs/performance.md (at most 1 s natively; the page's worker runs the node figure's code).
+// build beside the native program over a run of dates, then the page's worker on Chromium's
+// phone profile (from the home view to "Daily", with the frames that ran meanwhile). Prints a
+// table; the goals are in docs/performance.md (1 s natively, 5 s on the phone profile).
 //   node web/bench/daily-board.js [DAYS]    (after ./run web-build and the native build)
 'use strict';
 const { execFileSync } = require('node:child_process');
@@ -36,3 +37,24 @@ for (let day = 0; day < DAYS; ++day) {
 }
 console.log(`native: ${summary(nativeTimes)}`);
 console.log(`node:   ${summary(nodeTimes)}`);
+
+(async () => {
+  const game = require('../tests/support/game.js');
+  const session = await game.startSession();
+  const pageTimes = [];
+  try {
+    for (let day = 0; day < Math.min(DAYS, 5); ++day) {
+      const date = new Date(Date.UTC(2027, 0, 4 + day)).toISOString().slice(0, 10);
+      const { context, page } = await game.openGame(session, game.PHONE, { query: `?test&dailyDate=${date}` });
+      const home = await game.waitForEvent(page, 'state', { state: 'Home' });
+      const ready = await game.waitForEvent(page, 'daily', { op: 'ready' });
+      const seconds = ready.event.time - home.event.time;
+      pageTimes.push(seconds);
+      console.log(`${date}  page worker ${seconds.toFixed(2)} s, ${ready.event.frame - home.event.frame} frames meanwhile`);
+      await context.close();
+    }
+  } finally {
+    await session.close();
+  }
+  console.log(`page:   ${summary(pageTimes)}`);
+})();
