@@ -52,7 +52,7 @@ inline std::vector<FaceToBake> FacesToBake() {
         U"Every one of them sank."
         U"One of them reached the goal.";
     // The home menu, the board select and the score on the clear view.
-    const std::u32string menu = U"Boards Daily Back Share";
+    const std::u32string menu = U"Boards Daily Back Share -";  // and the titles in play
     const std::u32string boardRows = U"Board 0123456789. xEasyTopBottomFixedHole par best - locked";
     const std::u32string score = U"0123456789 shots . par New best! Best:";
     const std::u32string stars = U"\u2605\u2606";

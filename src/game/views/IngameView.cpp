@@ -108,6 +108,7 @@ void IngameView::SetStageNumber(int stageId) {
 
 void IngameView::SetTitleText(const std::string& text) {
     _homeView.Get()->SetTitleText(text);
+    _playingView.Get()->SetTitleText(text);
     _clearResultView.Get()->SetTitleText(text);
     _loseResultView.Get()->SetTitleText(text);
 }

@@ -61,7 +61,7 @@ public:
 
     // "Stage N" on every view that names the stage.
     void SetStageNumber(int stageId);
-    // A title instead of the stage's, on the home and result views ("Board 3").
+    // A title instead of the stage's, on every view that names the stage ("Board 3").
     void SetTitleText(const std::string& text);
     void SetReloadProgress(float progress);
     // The UI buttons a script can tap by name (start, sound, vibration, boards, daily, continue,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include <glm/glm.hpp>
 
 #include "engine/Component.h"
@@ -46,6 +48,8 @@ public:
     Engine::UiImage* TargetMarkerCross() const { return _targetMarkerCross.Get(); }
     void ShowReloadProgress(float progress);
     void SetStageNumber(int stageId);
+    // A title instead of the stage's ("Board 3").
+    void SetTitleText(const std::string& text);
     Engine::UiText* StageLabel() const { return _stageLabel.Get(); }
 
 private:
