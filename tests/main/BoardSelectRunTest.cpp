@@ -169,3 +169,35 @@ TEST(BoardSelectRunTest, OldAndNewSavesOpenInTheStageLoopAsBefore) {
         EXPECT_EQ(selects[0]["boards"][2]["open"], c.boardThreeOpen);
     }
 }
+
+TEST(BoardSelectRunTest, ALostBoardMatchAlsoLeadsBackToTheSelectAndSavesNothing) {
+    Testing::TempDir temp;
+    const auto data = temp.Path() / "data";
+    const SelectRun run = Play(temp, data,
+                               "wait-event state state=Home\n"
+                               "wait-event fade direction=hide phase=end\n"
+                               "tap-button boards\n"
+                               "wait-event board op=select\n"
+                               "tap-button board 1\n"
+                               "wait-event board op=play\n"
+                               "wait-event fade direction=hide phase=end\n"
+                               "tap-button start\n"
+                               "wait-event result outcome=lose\n"
+                               "wait-seconds 3\n"
+                               "tap-button continue\n"
+                               "wait-event board op=select\n"
+                               "wait-event fade direction=hide phase=end\n"
+                               "tap-button back\n"
+                               "wait-event stage\n");
+    ASSERT_EQ(run.output.status, 0) << run.output.err;
+    const auto selects = run.All("board", "select");
+    ASSERT_EQ(selects.size(), 2u);
+    EXPECT_TRUE(selects[1]["boards"][0]["best"].is_null());
+    EXPECT_TRUE(run.All("par").empty());
+    EXPECT_TRUE(run.All("save").empty());
+    // Back leaves the select for the stage loop's own board.
+    const auto stages = run.All("stage");
+    ASSERT_EQ(stages.size(), 4u);
+    EXPECT_EQ(stages[1]["pattern"], "Pattern_17x17_Easy");
+    EXPECT_EQ(stages[3]["pattern"], "Pattern_17x17_Easy3");
+}
