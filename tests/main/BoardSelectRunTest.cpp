@@ -1,6 +1,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,11 @@ SelectRun Play(const Testing::TempDir& temp, const std::filesystem::path& data,
                    temp.Path().string());
     run.events = run.output.Events();
     return run;
+}
+
+std::string ReadBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 void WriteSave(const std::filesystem::path& data, const std::string& values) {
@@ -149,6 +155,8 @@ TEST(BoardSelectRunTest, OldAndNewSavesOpenInTheStageLoopAsBefore) {
         Testing::TempDir temp;
         const auto data = temp.Path() / "data";
         WriteSave(data, c.save);
+        const std::string before = ReadBytes(data / "BaseSystemPlayerPrefs.dat");
+        ASSERT_FALSE(before.empty());
         const SelectRun run = Play(temp, data,
                                    "wait-event state state=Home\n"
                                    "wait-event fade direction=hide phase=end\n"
@@ -167,6 +175,8 @@ TEST(BoardSelectRunTest, OldAndNewSavesOpenInTheStageLoopAsBefore) {
         EXPECT_EQ(selects[0]["boards"][1]["best"], c.bestOfBoardTwo);
         EXPECT_TRUE(selects[0]["boards"][0]["best"].is_null());
         EXPECT_EQ(selects[0]["boards"][2]["open"], c.boardThreeOpen);
+        // Opening the save and the select leaves the file as it was.
+        EXPECT_EQ(ReadBytes(data / "BaseSystemPlayerPrefs.dat"), before);
     }
 }
 
