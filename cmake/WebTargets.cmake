@@ -26,7 +26,7 @@ target_link_libraries(glassfall_gl PUBLIC glassfall_engine)
 glassfall_warnings(glassfall_gl)
 
 file(GLOB web_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/web/*.cpp)
-list(FILTER web_sources EXCLUDE REGEX ".*/WebMain\\.cpp$")
+list(FILTER web_sources EXCLUDE REGEX ".*/(WebMain|WebProvenBoards)\\.cpp$")
 add_library(glassfall_web STATIC ${web_sources})
 target_include_directories(glassfall_web PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/src)
 target_link_libraries(glassfall_web PUBLIC glassfall_gl glassfall_engine)
@@ -74,6 +74,26 @@ else()
 endif()
 add_custom_target(glassfall_hint_plans ALL DEPENDS ${GLASSFALL_HINT_PLANS})
 
+# The board select's catalogue, made the same way (or copied: GLASSFALL_BOARD_CATALOGUE_FROM).
+set(GLASSFALL_BOARD_CATALOGUE ${GLASSFALL_ASSETS_OUT}/Common/Data/Boards/BoardCatalogue.json)
+set(GLASSFALL_BOARD_CATALOGUE_FROM "" CACHE FILEPATH
+    "BoardCatalogue.json of a native build, for a cross build")
+if(GLASSFALL_BOARD_CATALOGUE_FROM)
+    add_custom_command(
+        OUTPUT ${GLASSFALL_BOARD_CATALOGUE}
+        COMMAND ${CMAKE_COMMAND} -E copy ${GLASSFALL_BOARD_CATALOGUE_FROM}
+                ${GLASSFALL_BOARD_CATALOGUE}
+        DEPENDS ${GLASSFALL_BOARD_CATALOGUE_FROM} glassfall_assets
+        COMMENT "Copying the board catalogue")
+else()
+    add_custom_command(
+        OUTPUT ${GLASSFALL_BOARD_CATALOGUE}
+        COMMAND glassfall_node solve --write-board-catalogue ${GLASSFALL_BOARD_CATALOGUE}
+        DEPENDS glassfall_node
+        COMMENT "Solving every built-in board for the board select (under node)")
+endif()
+add_custom_target(glassfall_board_catalogue ALL DEPENDS ${GLASSFALL_BOARD_CATALOGUE})
+
 # The page. The assets travel in one preloaded package mounted at /assets; saves live in an
 # IndexedDB-backed folder mounted at /data by the page's start-up script.
 set(page_shell ${CMAKE_CURRENT_SOURCE_DIR}/web/index.html)
@@ -82,28 +102,30 @@ file(GLOB page_scripts CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/web/js/*.js
 # the node runner alike; this build has no window.
 file(GLOB_RECURSE runner_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/main/*.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/src/web/node/*.cpp)
-list(FILTER runner_sources EXCLUDE REGEX ".*/(main|DesktopRunner|DesktopHandOff)\\.cpp$")
+list(FILTER runner_sources EXCLUDE REGEX ".*/(main|DesktopRunner|DesktopHandOff|ChildProcessProvenBoards)\\.cpp$")
 add_library(glassfall_web_runner STATIC ${runner_sources})
 target_include_directories(glassfall_web_runner PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/src)
 target_link_libraries(glassfall_web_runner PUBLIC glassfall_solver glassfall_game CLI11::CLI11)
 glassfall_warnings(glassfall_web_runner)
 
 add_executable(glassfall_page ${CMAKE_CURRENT_SOURCE_DIR}/src/web/WebMain.cpp
+    # The daily board's worker side runs the solver: it goes with the page, not the backend.
+    ${CMAKE_CURRENT_SOURCE_DIR}/src/web/WebProvenBoards.cpp
     # The page synthesizes the game's sounds and music at start instead of fetching them.
     ${CMAKE_CURRENT_SOURCE_DIR}/tools/synth/GameSounds.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tools/synth/GameSoundsSynth.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tools/synth/GunShotSynth.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tools/synth/MusicSynth.cpp)
 target_include_directories(glassfall_page PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tools/synth)
 target_link_libraries(glassfall_page PRIVATE glassfall_web glassfall_web_runner)
-add_dependencies(glassfall_page glassfall_assets glassfall_hint_plans)
+add_dependencies(glassfall_page glassfall_assets glassfall_hint_plans glassfall_board_catalogue)
 glassfall_warnings(glassfall_page)
 set_target_properties(glassfall_page PROPERTIES OUTPUT_NAME glassfall SUFFIX .js
     RUNTIME_OUTPUT_DIRECTORY ${GLASSFALL_DIST}
     # The assets are packed at link time: a changed one makes the package again.
     LINK_DEPENDS "${page_scripts};${CMAKE_BINARY_DIR}/assets.stamp;${GLASSFALL_GLYPH_ATLAS};${GLASSFALL_HINT_PLANS}")
 set(page_link_options
-    -sENVIRONMENT=web -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1
+    -sENVIRONMENT=web,worker -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1
     -sEXIT_RUNTIME=0 -sMODULARIZE=0 -sINITIAL_MEMORY=33554432 -lidbfs.js -lopenal
-    "-sEXPORTED_FUNCTIONS=_main,_malloc,_free,_glassfall_tile_screen_point,_glassfall_tile_shot_refusal,_glassfall_button_screen_point,_glassfall_data_written,_glassfall_page_hidden"
+    "-sEXPORTED_FUNCTIONS=_main,_malloc,_free,_glassfall_tile_screen_point,_glassfall_tile_shot_refusal,_glassfall_button_screen_point,_glassfall_data_written,_glassfall_page_hidden,_glassfall_prove_daily"
     # emscripten's small allocator: the game allocates little after start, and it is lighter.
     -sMALLOC=emmalloc
     "--preload-file=${GLASSFALL_ASSETS_OUT}@/assets" "--exclude-file=*README.md" "--exclude-file=*.wav")

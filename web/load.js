@@ -110,8 +110,12 @@
 
   function start() {
     started = true;
-    var program = new Blob([bodies[PROGRAM]], { type: 'text/javascript' });
+    var program = URL.createObjectURL(new Blob([bodies[PROGRAM]], { type: 'text/javascript' }));
     window.Module = {
+      // The daily board's worker runs the same program from these (js/page.js).
+      glassfallFiles: function () {
+        return { program: program, wasm: bodies[WASM], data: bodies[DATA] };
+      },
       // The program's files are already here: nothing more is fetched.
       instantiateWasm: function (imports, done) {
         WebAssembly.instantiate(bodies[WASM], imports).then(function (instance) {
@@ -127,7 +131,7 @@
       },
     };
     var script = document.createElement('script');
-    script.src = URL.createObjectURL(program);
+    script.src = program;
     script.onerror = fail;
     document.body.appendChild(script);
     if ('serviceWorker' in navigator) {

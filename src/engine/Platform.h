@@ -1,6 +1,11 @@
 #pragma once
 
+#include <memory>
+#include <string>
+
 #include <glm/glm.hpp>
+
+#include "engine/ProvenBoardService.h"
 
 namespace Engine {
 
@@ -33,6 +38,18 @@ public:
     // Whether Vibrate can be felt here: a device with a vibrator. The game offers its vibration
     // switch only where it is.
     virtual bool CanVibrate() const { return false; }
+    // Hands a line of text to the platform's way of sharing it (the share sheet, else the
+    // clipboard). A platform without one ignores it.
+    virtual void Share(const std::string& text) { (void)text; }
+
+    // Where the day's proven board comes from; none when the runner offers no daily board.
+    ProvenBoardService* ProvenBoards() const { return _provenBoards.get(); }
+    void SetProvenBoards(std::unique_ptr<ProvenBoardService> service) {
+        _provenBoards = std::move(service);
+    }
+
+private:
+    std::unique_ptr<ProvenBoardService> _provenBoards;
 };
 
 }  // namespace Engine

@@ -11,6 +11,7 @@
 #include "desktop/sdl/SdlPlatform.h"
 #include "engine/Runtime.h"
 #include "main/Autoplay.h"
+#include "main/ChildProcessProvenBoards.h"
 #include "main/FrameStatsWindow.h"
 #include "main/HeadlessRunner.h"
 #include "main/RunLoop.h"
@@ -105,6 +106,13 @@ int RunDesktop(const RunnerOptions& options, const RunnerScript* script, std::os
     if (platform == nullptr) {
         ExplainNoWindow(error);
         return EXIT_FAILURE_RUN;
+    }
+    // Offscreen frames follow the --dt clock, so there the daily board is made only when asked
+    // for and waited for; in the window it comes beside the frames. A recording does not hold
+    // it, so a run that records or replays has none.
+    const bool recorded = !options.recordPath.empty() || options.replay != nullptr;
+    if ((!capture || !options.dailyDate.empty()) && !recorded) {
+        platform->SetProvenBoards(MakeDailyBoardService(options, capture));
     }
 
     Engine::RuntimeOptions runtimeOptions;

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iostream>
 #include <limits>
+#include <memory>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -12,7 +13,12 @@
 #include "engine/Trig.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "main/Autoplay.h"
+#ifndef __EMSCRIPTEN__
+#include "main/ChildProcessProvenBoards.h"
+#endif
+#include "main/DailyCommand.h"
 #include "main/DesktopRunner.h"
+#include "main/FileProvenBoards.h"
 #include "main/InterruptGuard.h"
 #include "main/ReplayDataDir.h"
 #include "main/SolveCommand.h"
@@ -23,6 +29,17 @@ int RunHeadless(const RunnerOptions& options, const RunnerScript* script, std::o
     const Solver::PlanBook plans =
         options.autoplay ? SolveAutoplayPlans(options) : Solver::PlanBook{};
     Engine::HeadlessPlatform platform(options.screen, true);
+    if (!options.dailyBoardPath.empty()) {
+        platform.SetProvenBoards(std::make_unique<FileProvenBoards>(options.dailyBoardPath));
+    } else if (!options.dailyDate.empty()) {
+#ifndef __EMSCRIPTEN__
+        platform.SetProvenBoards(MakeDailyBoardService(options, true));
+#else
+        std::cerr << "glassfall: this build runs no child process to prove a daily board; give "
+                     "it one with --daily-board FILE (from glassfall daily)\n";
+        return EXIT_USAGE;
+#endif
+    }
     Engine::RuntimeOptions runtimeOptions;
     runtimeOptions.dataPath = options.dataDir;
     runtimeOptions.assetsPath = options.assetsDir;
@@ -50,6 +67,9 @@ int RunHeadless(const RunnerOptions& options, const RunnerScript* script, std::o
 int RunCommandLine(int argc, char** argv) {
     if (argc >= 2 && std::string(argv[1]) == "solve") {
         return RunSolveCommand(argc - 1, argv + 1, std::cout);
+    }
+    if (argc >= 2 && std::string(argv[1]) == "daily") {
+        return RunDailyCommand(argc - 1, argv + 1, std::cout);
     }
     if (argc == 2 && std::string(argv[1]) == "math-check") {
         // What another build (the web one) compares with this one: the bits of our

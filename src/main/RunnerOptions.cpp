@@ -7,6 +7,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "game/board/DailyDate.h"
+
 namespace Glassfall {
 
 bool ParseScreen(const std::string& text, glm::ivec2& size) {
@@ -30,7 +32,8 @@ ParseOutcome ParseRunnerOptions(int argc, const char* const* argv, RunnerOptions
     app.set_version_flag("--version", "glassfall 0.1");
     app.footer(
         "Also: glassfall solve --stage N | --pattern NAME (the fewest shots that win a board; "
-        "solve --help), glassfall math-check (the hash of the game's trigonometry)");
+        "solve --help), glassfall daily --date YYYY-MM-DD (the day's board, proven; daily "
+        "--help), glassfall math-check (the hash of the game's trigonometry)");
     std::string screen;
     std::uint64_t seed = 0;
     long long frames = 0;
@@ -69,9 +72,21 @@ ParseOutcome ParseRunnerOptions(int argc, const char* const* argv, RunnerOptions
     auto* replayOption =
         app.add_option("--replay", options.replayPath,
                        "Play a recorded run again: its options, saved data and inputs, its trace");
+    auto* dailyDateOption = app.add_option(
+        "--daily-date", options.dailyDate,
+        "The daily board's date, YYYY-MM-DD (default: today in UTC; a headless run has a daily "
+        "board only with this or --daily-board)");
+    auto* dailyBoardOption =
+        app.add_option("--daily-board", options.dailyBoardPath,
+                       "Play the daily board `glassfall daily` wrote into FILE")
+            ->excludes(dailyDateOption);
     replayOption->excludes(autoplayOption);
+    // A recording does not hold the daily board, so a run with one could not be replayed.
+    for (auto* daily : {dailyDateOption, dailyBoardOption}) {
+        daily->excludes(recordOption);
+        daily->excludes(replayOption);
+    }
     replayOption->excludes(app.get_option("--script"));
-    (void)recordOption;
     // What a replay takes from its file; given again on the command line they would be ignored.
     const std::pair<const char*, CLI::Option*> fixedByReplay[] = {
         {"--dt", app.get_option("--dt")},
@@ -111,6 +126,11 @@ ParseOutcome ParseRunnerOptions(int argc, const char* const* argv, RunnerOptions
     }
     if (!screen.empty() && !ParseScreen(screen, options.screen)) {
         message = "--screen: expected WxH with sides from 16 to 16384, got '" + screen + "'";
+        return ParseOutcome::Error;
+    }
+    if (!options.dailyDate.empty() && !Project::DailyDate::Parse(options.dailyDate)) {
+        message =
+            "--daily-date: expected a real date as YYYY-MM-DD, got '" + options.dailyDate + "'";
         return ParseOutcome::Error;
     }
     if (seedOption->count() > 0) {

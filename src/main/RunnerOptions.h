@@ -38,6 +38,13 @@ struct RunnerOptions {
     std::filesystem::path recordPath;
     // Play this recorded run again (its options replace seed, dt, screen, scene and the data).
     std::filesystem::path replayPath;
+    // The daily board's date (YYYY-MM-DD, checked); empty: today in UTC. A headless run makes
+    // a daily board only when this is given, and waits for it (so its frames do not depend on
+    // the proof's speed); the window always makes one, beside the frames.
+    std::string dailyDate;
+    // The daily board from this file (what `glassfall daily` printed) instead of a proof made
+    // for the run; every build reads it the same way.
+    std::filesystem::path dailyBoardPath;
     // The loaded --replay file; set by the command line before a runner starts.
     std::shared_ptr<const ReplayRecord> replay;
 };

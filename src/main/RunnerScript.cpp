@@ -62,7 +62,7 @@ const std::map<std::string, CommandShape>& Shapes() {
         {"up", {ScriptCommand::Kind::Up, "up X Y [FINGER]"}},
         {"tap", {ScriptCommand::Kind::Tap, "tap X Y"}},
         {"tap-tile", {ScriptCommand::Kind::TapTile, "tap-tile X Y"}},
-        {"tap-button", {ScriptCommand::Kind::TapButton, "tap-button NAME"}},
+        {"tap-button", {ScriptCommand::Kind::TapButton, "tap-button NAME (or board N)"}},
         {"pause", {ScriptCommand::Kind::Pause, "pause"}},
         {"resume", {ScriptCommand::Kind::Resume, "resume"}},
         {"back", {ScriptCommand::Kind::Back, "back"}},
@@ -140,7 +140,12 @@ std::optional<std::string> ParseArguments(const std::vector<std::string>& words,
             }
             return std::nullopt;
         case ScriptCommand::Kind::TapButton:
-            // Which names exist is the UI's business, known only when the line runs.
+            // Which names exist is the UI's business, known only when the line runs; the rows
+            // of the board select are the one name of two words, "board N".
+            if (arguments == 2 && words[1] == "board") {
+                command.eventName = words[1] + " " + words[2];
+                return std::nullopt;
+            }
             if (arguments != 1) {
                 return wrongCount();
             }

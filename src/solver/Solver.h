@@ -27,6 +27,37 @@ struct SolveOptions {
     double hopelessSlackSeconds = 2.0;
 };
 
+// Why a board has no plan, as far as the search can tell.
+struct NoPlanReason {
+    enum class Kind {
+        // A start cell borders a goal: no tile can stand between them.
+        NoCut,
+        // Every cut the search knows is crossed before the gun can fire its last shot.
+        TooSlow,
+        // The search played as many matches as it may and none won.
+        SearchBound,
+        // Every candidate cut was played, in the orders the search tries, and lost.
+        EveryCutLost,
+    };
+    Kind kind = Kind::EveryCutLost;
+    // TooSlow: the smallest cut's tiles, the seconds the gun needs from its first shot to its
+    // last on them, and the latest time at which the first enemy reaches any cut of that size.
+    int cutTiles = 0;
+    double shotSeconds = 0.0;
+    double crossSeconds = 0.0;
+    // SearchBound: the matches the search may play. EveryCutLost: the cuts played and the
+    // largest of them.
+    int bound = 0;
+    int cutsPlayed = 0;
+    int largestCut = 0;
+};
+
+// "noCut", "tooSlow", "searchBound", "everyCutLost".
+const char* NoPlanReasonName(NoPlanReason::Kind kind);
+// One sentence a player can read, e.g. "the smallest cut, 6 tiles, needs 1.5 s of shots; the
+// first enemy crosses every such cut after 0 s".
+std::string NoPlanReasonText(const NoPlanReason& reason);
+
 struct SolveResult {
     std::string pattern;
     // The minimum vertex cut between the start cells and the goals; none when a start cell
@@ -36,6 +67,8 @@ struct SolveResult {
     ShotPlan plan;
     bool wins = false;
     int simulations = 0;
+    // Set exactly when no plan was found (and the match could be played).
+    std::optional<NoPlanReason> why;
     // Not empty when the real match could not be played at all; nothing else is then known.
     std::string failure;
 };
@@ -45,7 +78,8 @@ struct SolveResult {
 // first, then, for small cuts, every other order), the shots fired as early as the gun allows.
 SolveResult Solve(const Project::TilePattern& pattern, const SolveOptions& options);
 
-// {"pattern", "lowerBound", "plan", "wins"}
+// {"pattern", "lowerBound", "plan", "wins"}, and "why" ({"reason", "text", and the figures of
+// the reason}) when there is no plan.
 nlohmann::ordered_json SolveResultToJson(const SolveResult& result);
 
 }  // namespace Solver

@@ -25,6 +25,7 @@
 #include "web/PageTraceStream.h"
 #include "web/TestHooks.h"
 #include "web/WebPlatform.h"
+#include "web/WebProvenBoards.h"
 
 namespace {
 
@@ -221,6 +222,7 @@ int main() {
     // One game to a save: the tab that holds the save's Web Lock saves; another one says so and
     // plays on without saving (the store logs it at its first use).
     PlayerPrefs::SetSaveOwnerProbe([] { return OwnsSave() != 0; });
+    app->platform->SetProvenBoards(std::make_unique<Web::WebProvenBoards>());
     // The page's run: no script, the trace to the test page, until the game quits.
     app->options.dataDir = DATA_FOLDER;
     app->options.assetsDir = ASSETS_FOLDER;

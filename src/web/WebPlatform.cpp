@@ -272,6 +272,10 @@ bool WebPlatform::CanVibrate() const {
     return HasVibrator() != 0;
 }
 
+void WebPlatform::Share(const std::string& text) {
+    EM_ASM({ Module.glassfall.share(UTF8ToString($0)); }, text.c_str());
+}
+
 void WebPlatform::Vibrate(int milliseconds) {
     if (_vibrationOn && !_vibrationOn()) {
         return;

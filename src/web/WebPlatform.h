@@ -48,6 +48,8 @@ public:
     // A phone's browser with the vibration API; desktop browsers have the API but nothing to
     // shake, so a fine pointer (a mouse) counts as no vibrator.
     bool CanVibrate() const override;
+    // The browser's share sheet where it has one, else the clipboard.
+    void Share(const std::string& text) override;
 
     // The runtime that hears a pause the moment the page is hidden (set once it exists).
     void Attach(Engine::Runtime* runtime) { _runtime = runtime; }

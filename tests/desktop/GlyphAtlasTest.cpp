@@ -207,8 +207,18 @@ TEST_F(GameTextTest, EveryTextOfTheGameIsBakedAtItsSizeOnScreen) {
         Project::BuildIngameCanvas(Rt(), root, nullptr, Make("ClearEffect", root));
     Project::BuildLoadingScene(Rt(), MainScene());
     view->GetHomeView()->Object().SetActive(true);
+    view->GetHomeView()->ShowDaily(true);
     view->GetClearResultView()->Object().SetActive(true);
+    view->GetClearResultView()->SetTitleText("Daily 2027-01-04");
+    view->GetClearResultView()->ShowScore("5 shots  3.2 s  par 4", "\u2605\u2605\u2606",
+                                          "Best: 4 shots  1.1 s");
+    view->GetClearResultView()->ShowShare([] {});
     view->GetLoseResultView()->Object().SetActive(true);
+    view->GetBoardSelectView()->Object().SetActive(true);
+    view->GetBoardSelectView()->Initialize(
+        {{"1. 17x17 Easy3 ad  par 5  best 4", true},
+         {"2. 17x17 TopToBottom FixedHole  par 9  locked", false}},
+        nullptr, nullptr);
     view->ShowPauseMenu(true);
     view->ShowLesson(true);
     Project::LessonView* lesson = view->GetLessonView();
@@ -247,9 +257,11 @@ TEST_F(GameTextTest, EveryTextOfTheGameIsBakedAtItsSizeOnScreen) {
             }
         }
         // Title, subtitle, prompt and stage of home, clear and lose, the two switches of home,
-        // the loading label; the menu's title, four buttons and two switches; the lesson's
-        // step, counter and two buttons: each of the three steps.
-        EXPECT_EQ(texts, (15 + 7 + 4) * Project::LessonView::STEP_COUNT) << screen.x;
+        // the loading label; the home view's Boards and Daily; the clear view's score, stars,
+        // best and Share; the board select's title, two rows and back; the menu's title, four
+        // buttons and two switches; the lesson's step, counter and two buttons: each of the
+        // three steps.
+        EXPECT_EQ(texts, (15 + 10 + 7 + 4) * Project::LessonView::STEP_COUNT) << screen.x;
     }
 }
 

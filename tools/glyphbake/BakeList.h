@@ -6,12 +6,14 @@
 // What the game's text needs from each font: the faces, and at each pixel size the characters.
 namespace GlyphBake {
 
-// Printable ASCII covers every text the game writes; U+FFFD is what a malformed byte of UTF-8
-// turns into. Anything else draws as the missing-glyph box, glyph 0 of every face and of every
-// size.
+// Printable ASCII covers every text the game writes but the stars (below); U+FFFD is what a
+// malformed byte of UTF-8 turns into. Anything else draws as the missing-glyph box, glyph 0 of
+// every face and of every size.
 inline constexpr char32_t FIRST_CHARACTER = U' ';
 inline constexpr char32_t LAST_CHARACTER = U'~';
 inline constexpr char32_t REPLACEMENT_CHARACTER = 0xFFFD;
+// Beyond ASCII, the stars of a result (filled and empty).
+inline constexpr char32_t EXTRA_CHARACTERS[] = {0x2605, 0x2606};
 
 struct SizeToBake {
     int pixelSize;
@@ -34,7 +36,8 @@ inline std::vector<FaceToBake> FacesToBake() {
         U"Tap to start"
         U"Tap to continue"
         U"Loading"
-        U"Stage 0123456789";  // the stage on home, in play and on the results
+        U"Stage 0123456789"  // the stage on home, in play and on the results
+        U"Board Daily -";    // or the board, or the daily board's date
     const std::u32string switches =
         U"Sound: On Off"
         U"Vibration: On Off";
@@ -55,25 +58,36 @@ inline std::vector<FaceToBake> FacesToBake() {
     const std::u32string resultSubtitles =
         U"Every one of them sank."
         U"One of them reached the goal.";
+    // The home menu, the board select and the score on the clear view.
+    const std::u32string menu = U"Boards Daily Back Share -";  // and the titles in play
+    const std::u32string boardRows = U"Board 0123456789. xEasyTopBottomFixedHole par best - locked";
+    const std::u32string score = U"0123456789 shots . par New best! Best:";
+    const std::u32string stars = U"\u2605\u2606";
     const std::u32string debugLabels = U"FPS: 0123456789.-";  // drawn at 60 px on any screen
     return {
         {"regular",
          "DejaVuSans.ttf",
-         {{29, lessonCounter},
+         {{27, boardRows},  // the board select's rows at 720x1280
+          {29, lessonCounter},
           {36, U""},  // the home subtitle at 720x1280
           {37, resultSubtitles},
-          {40, lessonButtons},
+          {40, lessonButtons + boardRows},
           {43, menuButtons},
           {44, lessonCounter},
-          {54, homeSubtitle + switches + lessonSteps},
+          {54, homeSubtitle + switches + lessonSteps + menu + score},
           {56, resultSubtitles},
           {60, debugLabels + lessonButtons},
-          {64, menuButtons}}},
+          {64, menuButtons},
+          {73, stars},
+          {110, stars}}},
         {"bold",
          "DejaVuSans-Bold.ttf",
-         {{48, U""},  // the prompts at 720x1280
+         {{43, score},
+          {48, U""},  // the prompts at 720x1280
+          {62, menu},
+          {64, score},
           {72, prompts},
-          {93, titles},
+          {93, titles + menu},
           {120, logo},
           {140, titles},
           {180, logo}}},

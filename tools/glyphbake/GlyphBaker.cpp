@@ -99,6 +99,9 @@ Engine::GlyphFaceData BakeFace(const Font& font, const FaceToBake& faceToBake,
     for (char32_t c = FIRST_CHARACTER; c <= LAST_CHARACTER; ++c) {
         wanted.push_back(c);
     }
+    for (const char32_t c : EXTRA_CHARACTERS) {  // ascending, between ASCII and U+FFFD
+        wanted.push_back(c);
+    }
     wanted.push_back(REPLACEMENT_CHARACTER);
     for (const char32_t c : wanted) {
         const int id = stbtt_FindGlyphIndex(&font.info, static_cast<int>(c));

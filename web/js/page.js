@@ -2,10 +2,50 @@
 // in from IndexedDB, writing it back, sound after the first touch, and the test page's hooks.
 (function () {
   'use strict';
+  if (typeof window === 'undefined') {
+    // The daily board's worker: this same program, loaded without a page, proves the board of
+    // the date it is sent and sends back "+" and the proof's JSON, or "-" and what went wrong.
+    Module.noInitialRun = true;
+    Module.glassfall = {};
+    var asked = new Promise(function (resolve) {
+      self.onmessage = function (event) { resolve(event.data); };
+    });
+    var message = null;
+    if (self.location.protocol === 'blob:') {
+      // Started from the page's own copy of the program (load.js): the page hands over the
+      // compiled wasm and the data it fetched with the date, so the worker fetches nothing.
+      Module.instantiateWasm = function (imports, done) {
+        asked.then(function (m) {
+          message = m;
+          return WebAssembly.instantiate(m.wasm, imports).then(function (instance) {
+            done(instance, m.wasm);
+          });
+        }).catch(function (error) {
+          self.postMessage('-the daily board\'s worker could not start: ' + error);
+        });
+        return {};
+      };
+      Module.getPreloadedPackage = function () {
+        return message.data;
+      };
+    }
+    var started = new Promise(function (resolve) { Module.onRuntimeInitialized = resolve; });
+    Promise.all([asked, started]).then(function (both) {
+      var date = allocateUTF8(String(both[0].date));
+      var answer = Module._glassfall_prove_daily(date);
+      Module._free(date);
+      self.postMessage(UTF8ToString(answer));
+      Module._free(answer);
+    });
+    return;
+  }
   var query = new URLSearchParams(window.location.search);
   var testPage = query.has('test');
   var loading = document.getElementById('loading');
   var writing = false;
+  var daily = null;
+  // The worker runs this very script; found now, while the page runs it.
+  var scriptUrl = document.currentScript ? document.currentScript.src : 'glassfall.js';
   var writeAgain = false;
 
   var hooks = null;
@@ -90,6 +130,41 @@
       loading.classList.add('failed');
       document.getElementById('loading-words').textContent = text;
       loading.style.display = '';
+    },
+    // The daily board, made by this program in a worker while the page plays on.
+    dailyDate: function () { return testPage ? query.get('dailyDate') : null; },
+    startDaily: function (date) {
+      // load.js keeps the program, its compiled wasm and its data: the worker starts from those,
+      // and nothing is fetched again. A page without it has the worker fetch them itself.
+      var files = Module.glassfallFiles ? Module.glassfallFiles() : null;
+      var worker = new Worker(files ? files.program : scriptUrl);
+      worker.onmessage = function (event) {
+        daily = String(event.data);
+        worker.terminate();
+      };
+      worker.onerror = function (event) {
+        daily = '-the daily board\'s worker failed: ' + (event.message || 'no reason given');
+        worker.terminate();
+      };
+      worker.postMessage(files ? { date: date, wasm: files.wasm, data: files.data } : { date: date });
+    },
+    takeDaily: function () {
+      var answer = daily;
+      daily = null;
+      return answer;
+    },
+    // The share sheet where the browser has one, else the clipboard.
+    share: function (text) {
+      if (navigator.share) {
+        navigator.share({ text: text }).catch(function () {});
+      } else if (navigator.clipboard) {
+        navigator.clipboard.writeText(text).catch(function (error) {
+          console.error('Glassfall: the share line could not be copied: ' + error);
+        });
+      }
+      if (hooks) {
+        hooks.shared = text;
+      }
     },
   };
   Module.preRun = [].concat(Module.preRun || [], [function () {

@@ -21,7 +21,7 @@
     prompt.style.display = show ? 'flex' : 'none';
   };
 
-  if (window.glassfall) {
+  if (typeof window !== 'undefined' && window.glassfall) {
     // The centre of the game's button `name` (the names of the runner's tap-button) in CSS
     // pixels of the viewport, where a finger presses it; null when it does not show.
     window.glassfall.buttonScreenPoint = function (name) {

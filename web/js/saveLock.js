@@ -6,6 +6,9 @@
 (function () {
   'use strict';
   var WAIT_MILLISECONDS = 1000;
+  if (typeof window === 'undefined') {
+    return;  // the daily board's worker (js/page.js) never saves
+  }
   var state = Module.glassfallSaveLock = { held: true };
   Module.preRun = [].concat(Module.preRun || [], [function () {
     if (!navigator.locks || !navigator.locks.request || typeof AbortController === 'undefined') {

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <vector>
 
 #include <fmt/format.h>
@@ -266,6 +267,18 @@ void SdlPlatform::PollEvents(Engine::Runtime& runtime) {
         // Pause first: that is when the game saves, so closing the window loses nothing.
         runtime.SetPaused(true);
         runtime.GetApplication().Quit(0);
+    }
+}
+
+}  // namespace Desktop
+
+namespace Desktop {
+
+void SdlPlatform::Share(const std::string& text) {
+    std::fprintf(stderr, "%s\n", text.c_str());
+    if (SDL_SetClipboardText(text.c_str()) != 0) {
+        Engine::LogWarning("The share line could not be copied to the clipboard: {}",
+                           SDL_GetError());
     }
 }
 

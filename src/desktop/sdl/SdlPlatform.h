@@ -58,6 +58,8 @@ public:
     Engine::AudioDevice& GetAudioDevice() override;
     void Present() override;
     void WaitForEvents(double maxSeconds) override;
+    // Printed on the terminal and copied to the clipboard.
+    void Share(const std::string& text) override;
 
     // Scripted input and pauses, delivered at the start of the next frame after the window's own.
     void QueueInput(const Engine::InputEvent& event) { _queued.push_back({false, false, event}); }

@@ -11,6 +11,7 @@
 #include <fmt/ranges.h>
 
 #include "engine/Log.h"
+#include "engine/Resources.h"
 #include "engine/Runtime.h"
 #include "persistence/PlayerPrefs.h"
 
@@ -98,6 +99,49 @@ void CommonData::AdvanceStage() {
     if (stageId < std::numeric_limits<int>::max()) {
         ++stageId;
     }
+}
+
+const BoardCatalogue* CommonData::Boards() {
+    if (!_boardsLoaded) {
+        _boardsLoaded = true;
+        const auto text =
+            _runtime.GetResources().Load<Engine::TextAsset>(BoardCatalogue::RESOURCE_PATH);
+        if (text == nullptr) {
+            Engine::LogWarning("No board catalogue in the assets ({}.json); no board select",
+                               BoardCatalogue::RESOURCE_PATH);
+        } else {
+            std::string error;
+            _boards = BoardCatalogue::Parse(text->text, error);
+            if (!_boards) {
+                Engine::LogWarning(
+                    "The board catalogue ({}.json) cannot be read: {}; no board "
+                    "select",
+                    BoardCatalogue::RESOURCE_PATH, error);
+            }
+        }
+    }
+    return _boards ? &*_boards : nullptr;
+}
+
+const TilePattern* CommonData::MatchBoard() {
+    if (boardOverride != nullptr) {
+        return boardOverride;
+    }
+    if (playDaily) {
+        if (daily) {
+            return &daily->board->Pattern();
+        }
+        playDaily = false;
+    }
+    if (selectedBoard > 0) {
+        if (const BoardCatalogue* boards = Boards()) {
+            if (const BoardEntry* entry = boards->Find(selectedBoard)) {
+                return entry->pattern;
+            }
+        }
+        selectedBoard = 0;  // a board that is not there: back to the stage loop
+    }
+    return nullptr;
 }
 
 std::vector<int> CommonData::GetPlayerPrefsCsv(const std::string& key,

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/Handle.h"
 #include "game/app/StageDataLoader.h"
 #include "game/app/Transition.h"
+#include "game/board/BoardCatalogue.h"
+#include "game/board/ProvenDailyBoard.h"
 
 namespace Engine {
 class Runtime;
@@ -52,6 +56,19 @@ public:
     // The next load of the match starts play at once, past its home view (a restart). Not
     // saved.
     bool startPlayOnLoad = false;
+    // What the next load of the match plays besides the stage loop, chosen on the board
+    // select: a board of the catalogue by its number (0: the stage loop). Not saved: a new run
+    // starts in the stage loop.
+    int selectedBoard = 0;
+    // The next load of the match opens on the board select instead of the home view (a board
+    // match's result was tapped).
+    bool showBoardSelect = false;
+    // The day's board: asked for once a run from the platform's proven board service, then
+    // made away from the frames; `playDaily` makes the next load of the match play it.
+    enum class DailyPhase { NotAsked, Making, Ready, Failed };
+    DailyPhase dailyPhase = DailyPhase::NotAsked;
+    std::optional<ProvenDailyBoard> daily;
+    bool playDaily = false;
     // Matches lost in a row on the current stage (a win starts it again); the hint shows after
     // two. Not saved: a new run starts from none.
     int lossesInARow = 0;
@@ -69,9 +86,16 @@ public:
     // The stage after a win: one more, except that the highest int stays where it is.
     void AdvanceStage();
 
+    // The board select's boards, read from the assets at the first ask; none (logged once) when
+    // the build made no catalogue or it cannot be read.
+    const BoardCatalogue* Boards();
+    // The board the next match plays instead of its stage's: the solver's override, else the
+    // daily board when chosen, else the selected board; none in the stage loop.
+    const TilePattern* MatchBoard();
+
     // A list of integers kept under one key as a comma-joined text. Any piece that is not an
-    // integer (an empty one included) gives back `defaultValue` whole. No key of the game uses
-    // them yet.
+    // integer (an empty one included) gives back `defaultValue` whole. The best results use
+    // them (BestRecords).
     static std::vector<int> GetPlayerPrefsCsv(const std::string& key,
                                               std::vector<int> defaultValue);
     // Does not save the store.
@@ -82,6 +106,8 @@ private:
 
     Engine::Runtime& _runtime;
     int _savedListener = 0;
+    bool _boardsLoaded = false;
+    std::optional<BoardCatalogue> _boards;
 };
 
 }  // namespace Project

@@ -16,6 +16,8 @@
 #include "engine/ui/UiText.h"
 #include "game/authoring/IngameAtlas.h"
 #include "game/board/IngameRule.h"
+#include "game/board/TilePatternData.h"
+#include "game/views/BoardSelectView.h"
 #include "game/views/BulletElementView.h"
 #include "game/views/BulletView.h"
 #include "game/views/ClearResultView.h"
@@ -63,6 +65,20 @@ constexpr float HOME_VIBRATION_Y = 1840.0f;
 constexpr glm::vec2 SWITCH_SIZE{480.0f, 120.0f};
 constexpr float SWITCH_X = -280.0f;  // each switch's centre from the middle
 
+// Home menu: the board select and the daily board, side by side under the title band (clear of
+// the switches and the gun at the bottom).
+constexpr float HOME_MENU_Y = 800.0f;
+constexpr glm::vec2 HOME_MENU_BUTTON_SIZE{400.0f, 120.0f};
+constexpr float HOME_MENU_BUTTON_X = 225.0f;
+
+// Board select: the title, one row per board, the back button at the bottom.
+constexpr float SELECT_TITLE_Y = 150.0f;
+constexpr float SELECT_FIRST_ROW_Y = 300.0f;
+constexpr float SELECT_ROW_SPACING = 118.0f;
+constexpr glm::vec2 SELECT_ROW_SIZE{960.0f, 104.0f};
+constexpr float SELECT_BACK_Y = 1830.0f;
+constexpr glm::vec2 SELECT_BACK_SIZE{400.0f, 120.0f};
+
 // Playing: the bullets along the top, the stage under them, the pause button in the top right
 // corner beside the bullets (160 units: over 48 CSS pixels on the smallest phones).
 constexpr float BULLETS_Y = 90.0f;
@@ -106,6 +122,14 @@ constexpr float RESULT_STAGE_Y = 170.0f;
 constexpr float RESULT_TITLE_Y = 320.0f;
 constexpr float RESULT_SUBTITLE_Y = 470.0f;
 constexpr float RESULT_PROMPT_Y = 640.0f;
+// The clear view's score under the subtitle, its prompt below the score; Share lower down, clear
+// of the middle, where a tap goes on.
+constexpr float RESULT_SCORE_Y = 600.0f;
+constexpr float RESULT_STARS_Y = 720.0f;
+constexpr float RESULT_BEST_Y = 830.0f;
+constexpr float RESULT_SCORED_PROMPT_Y = 960.0f;
+constexpr float RESULT_SHARE_Y = 1560.0f;
+constexpr glm::vec2 SHARE_BUTTON_SIZE{400.0f, 120.0f};
 
 Engine::UiRect* Rect(Engine::SceneObject* object, glm::vec2 anchor, glm::vec2 position,
                      glm::vec2 size) {
@@ -182,12 +206,13 @@ std::pair<Engine::UiButton*, Engine::UiText*> SwitchButton(Engine::Runtime& runt
 // A plate that takes the tap, with a label on it; the switches of the pause menu too.
 std::pair<Engine::UiButton*, Engine::UiText*> PlateButton(Engine::Runtime& runtime,
                                                           Engine::SceneObject* parent,
-                                                          const char* name, const char* text,
+                                                          const std::string& name, const char* text,
                                                           float x, float y, glm::vec2 size,
-                                                          float fontSize) {
+                                                          float fontSize,
+                                                          glm::vec4 plate = MENU_PLATE) {
     Engine::SceneObject* object = runtime.CreateObject(name, parent);
     SafeRect(object, x, y, size);
-    object->AddComponent<Engine::UiImage>()->color = MENU_PLATE;
+    object->AddComponent<Engine::UiImage>()->color = plate;
     auto* button = object->AddComponent<Engine::UiButton>();
     Engine::SceneObject* labelObject = FullScreen(runtime, "Label", object);
     Engine::UiText* label = Text(labelObject, text, fontSize, GLASS_TEXT, false);
@@ -270,6 +295,42 @@ LessonView* BuildLessonView(Engine::Runtime& runtime, Engine::SceneObject* canva
     return view;
 }
 
+// The home view's way to the board select and the daily board (hidden until it is ready).
+void BuildHomeMenu(Engine::Runtime& runtime, Engine::SceneObject* area, HomeView& view) {
+    const auto [boards, boardsLabel] =
+        PlateButton(runtime, area, "BoardsButton", "Boards", -HOME_MENU_BUTTON_X, HOME_MENU_Y,
+                    HOME_MENU_BUTTON_SIZE, 54.0f, SWITCH_PLATE);
+    const auto [daily, dailyLabel] =
+        PlateButton(runtime, area, "DailyButton", "Daily", HOME_MENU_BUTTON_X, HOME_MENU_Y,
+                    HOME_MENU_BUTTON_SIZE, 54.0f, SWITCH_PLATE);
+    (void)boardsLabel;
+    (void)dailyLabel;
+    daily->Object().SetActive(false);
+    view.SetMenuParts(boards, daily);
+}
+
+BoardSelectView* BuildBoardSelectView(Engine::Runtime& runtime, Engine::SceneObject* canvas) {
+    Engine::SceneObject* root = FullScreen(runtime, "BoardSelectView", canvas);
+    // Over the whole screen, so that no tap reaches the board under it.
+    BackgroundButton(runtime, root, RESULT_DIM);
+    Engine::SceneObject* area = SafeArea(runtime, root);
+    Caption(runtime, area, "Title", "Boards", SELECT_TITLE_Y, 93.0f, GOLD_TEXT, true);
+    auto* view = root->AddComponent<BoardSelectView>();
+    for (int i = 0; i < TilePatternData::PATTERN_COUNT; ++i) {
+        const auto [row, label] =
+            PlateButton(runtime, area, "Board" + std::to_string(i + 1), "", 0.0f,
+                        SELECT_FIRST_ROW_Y + static_cast<float>(i) * SELECT_ROW_SPACING,
+                        SELECT_ROW_SIZE, 40.0f, SWITCH_PLATE);
+        view->AddRowParts({row, label});
+    }
+    const auto [back, backLabel] =
+        PlateButton(runtime, area, "BackButton", "Back", 0.0f, SELECT_BACK_Y, SELECT_BACK_SIZE,
+                    54.0f, SWITCH_PLATE);
+    (void)backLabel;
+    view->SetBackButton(back);
+    return view;
+}
+
 HomeView* BuildHomeView(Engine::Runtime& runtime, Engine::SceneObject* canvas) {
     Engine::SceneObject* root = FullScreen(runtime, "HomeView", canvas);
     Engine::UiButton* background = BackgroundButton(runtime, root, HOME_DIM);
@@ -302,6 +363,7 @@ HomeView* BuildHomeView(Engine::Runtime& runtime, Engine::SceneObject* canvas) {
     view->SetParts(background, logoButton);
     view->SetSwitchParts({sound, soundLabel, vibration, vibrationLabel, stage});
     view->ShowSwitches(true, true);
+    BuildHomeMenu(runtime, area, *view);
     return view;
 }
 
@@ -376,7 +438,8 @@ PlayingView* BuildPlayingView(Engine::Runtime& runtime, Engine::SceneObject* can
 
 template <class View>
 View* BuildResultView(Engine::Runtime& runtime, Engine::SceneObject* canvas, const char* name,
-                      const char* title, const char* subtitle, glm::vec4 titleColor) {
+                      const char* title, const char* subtitle, glm::vec4 titleColor,
+                      float promptY) {
     Engine::SceneObject* root = FullScreen(runtime, name, canvas);
     Engine::UiButton* background = BackgroundButton(runtime, root, RESULT_DIM);
     Engine::SceneObject* area = SafeArea(runtime, root);
@@ -384,10 +447,23 @@ View* BuildResultView(Engine::Runtime& runtime, Engine::SceneObject* canvas, con
         Caption(runtime, area, "Stage", StageText(1), RESULT_STAGE_Y, 72.0f, GOLD_TEXT, true);
     Caption(runtime, area, "Title", title, RESULT_TITLE_Y, 140.0f, titleColor, true);
     Caption(runtime, area, "Subtitle", subtitle, RESULT_SUBTITLE_Y, 56.0f, GLASS_TEXT, false);
-    Caption(runtime, area, "Prompt", "Tap to continue", RESULT_PROMPT_Y, 72.0f, GOLD_TEXT, true);
+    Engine::UiText* score =
+        Caption(runtime, area, "Score", "", RESULT_SCORE_Y, 64.0f, GLASS_TEXT, true);
+    Engine::UiText* stars =
+        Caption(runtime, area, "Stars", "", RESULT_STARS_Y, 110.0f, GOLD_TEXT, false);
+    Engine::UiText* best =
+        Caption(runtime, area, "Best", "", RESULT_BEST_Y, 54.0f, GLASS_TEXT, false);
+    Caption(runtime, area, "Prompt", "Tap to continue", promptY, 72.0f, GOLD_TEXT, true);
     auto* view = root->AddComponent<View>();
     view->SetBgButton(background);
     view->SetStageLabel(stage);
+    view->SetScoreLabels(score, stars, best);
+    const auto [share, shareLabel] =
+        PlateButton(runtime, area, "ShareButton", "Share", 0.0f, RESULT_SHARE_Y, SHARE_BUTTON_SIZE,
+                    54.0f, SWITCH_PLATE);
+    (void)shareLabel;
+    share->Object().SetActive(false);
+    view->SetShareButton(share);
     return view;
 }
 
@@ -406,14 +482,15 @@ IngameView* BuildIngameCanvas(Engine::Runtime& runtime, Engine::SceneObject* par
 
     HomeView* home = BuildHomeView(runtime, canvasObject);
     PlayingView* playing = BuildPlayingView(runtime, canvasObject, gameCamera, *atlas);
-    auto* clear =
-        BuildResultView<ClearResultView>(runtime, canvasObject, "ClearResultView", "Stage clear",
-                                         "Every one of them sank.", GOLD_TEXT);
-    auto* lose =
-        BuildResultView<LoseResultView>(runtime, canvasObject, "LoseResultView", "Too late",
-                                        "One of them reached the goal.", GLASS_TEXT);
+    auto* clear = BuildResultView<ClearResultView>(runtime, canvasObject, "ClearResultView",
+                                                   "Stage clear", "Every one of them sank.",
+                                                   GOLD_TEXT, RESULT_SCORED_PROMPT_Y);
+    auto* lose = BuildResultView<LoseResultView>(runtime, canvasObject, "LoseResultView",
+                                                 "Too late", "One of them reached the goal.",
+                                                 GLASS_TEXT, RESULT_PROMPT_Y);
 
     // Last, so that they lie over everything else.
+    BoardSelectView* select = BuildBoardSelectView(runtime, canvasObject);
     PauseMenuView* menu = BuildPauseMenuView(runtime, canvasObject);
     LessonView* lesson = BuildLessonView(runtime, canvasObject);
 
@@ -422,12 +499,13 @@ IngameView* BuildIngameCanvas(Engine::Runtime& runtime, Engine::SceneObject* par
     lose->Object().SetActive(false);
     menu->Object().SetActive(false);
     lesson->Object().SetActive(false);
+    select->Object().SetActive(false);
     playing->TargetMarker()->Object().SetActive(false);
     playing->StageLabel()->Object().SetActive(false);
     playing->PauseButton()->Object().SetActive(false);
 
     auto* view = canvasObject->AddComponent<IngameView>();
-    view->SetParts({atlas, home, playing, clear, clearResultEffect, lose, menu, lesson});
+    view->SetParts({atlas, home, playing, clear, clearResultEffect, lose, menu, lesson, select});
     return view;
 }
 

@@ -140,15 +140,16 @@ Engine::Sequence IngameScene::Load() {
     int stageId = 1;
     const TilePattern* boardOverride = nullptr;
     const SceneManager* manager = SceneManager::Instance();
-    if (const CommonData* common = manager != nullptr ? manager->GetCommonData() : nullptr) {
+    if (CommonData* common = manager != nullptr ? manager->GetCommonData() : nullptr) {
         stageId = common->stageId;
-        boardOverride = common->boardOverride;
+        boardOverride = common->MatchBoard();
     } else {
         Engine::LogWarning("No common data: the in-game scene plays stage 1");
     }
 
     ChooseTilePattern(stageId, boardOverride);
     _ingameView.Get()->SetStageNumber(stageId);
+    PrepareBoardFigures();
     if (EffectPoolManager* pool = EffectPoolManager::Instance()) {
         pool->AddPool(EffectId::GlassCracked, GlassBreakPoolSize());
     } else {
@@ -184,6 +185,7 @@ Engine::Sequence IngameScene::Load() {
     _ingameView.Get()->SetHomeLayout([this] { OnClickStartPlay(); }, [this] { OnClickLogo(); });
     MatchFeedback::BindSettingSwitches(*_ingameView.Get());
     _ingameView.Get()->GetPlayingView()->SetOnClickPause([this] { OpenPauseMenu("button"); });
+    BindHomeMenu();
     co_await HideLoading();
     if (!self) {
         co_return;
@@ -411,6 +413,7 @@ void IngameScene::Update() {
     if (_debugGUI) {
         _debugGUI->OnUpdate();
     }
+    PollDailyBoard();
     if (_state == State::Playing && GetRuntime().GetInput().BackPressed()) {
         OpenPauseMenu("back");
     }
@@ -535,6 +538,7 @@ void IngameScene::RequestRemoveTile(const glm::vec3& touchPosition, TilePoint ti
 }
 
 void IngameScene::RemoveTileByShot(const glm::vec3& touchPosition, TilePoint tilePoint) {
+    RecordShot();
     SetBulletNumber(_bulletNumber - 1);
     _ingameView.Get()->SetBulletNumber(_bulletNumber);
     bool withReload = false;
@@ -808,6 +812,7 @@ void IngameScene::CheckWinOrLose() {
     }
     if (allStuck) {
         SetState(State::WinResult);
+        ScoreTheWin();
         StartResultSequence("win", CoPlayWin(target));
     }
 }
@@ -860,12 +865,13 @@ void IngameScene::EndPlayForResult() {
 Engine::Sequence IngameScene::CoPlayWin(Enemy* targetEnemy) {
     const Engine::Handle<Enemy> target(targetEnemy);
     // The won stage is saved the moment the match is won: a phone may end the app any time while
-    // the result plays or the clear view waits, and the win must not go with it.
-    if (SceneManager* manager = SceneManager::Instance()) {
-        if (CommonData* common = manager->GetCommonData()) {
-            common->AdvanceStage();
-            common->SavePlayData();  // a failure is logged and stays pending for the next save
-        }
+    // the result plays or the clear view waits, and the win must not go with it. A board or daily
+    // match leaves the stage where it was (its best was saved as it was scored).
+    SceneManager* manager = SceneManager::Instance();
+    CommonData* common = manager != nullptr ? manager->GetCommonData() : nullptr;
+    if (common != nullptr && _boardNumber == 0 && !_isDaily) {
+        common->AdvanceStage();
+        common->SavePlayData();  // a failure is logged and stays pending for the next save
     }
     EndPlayForResult();
     if (target) {
@@ -884,6 +890,9 @@ Engine::Sequence IngameScene::CoPlayWin(Enemy* targetEnemy) {
         }
     }
     co_await CoShowResultView(&IngameView::SetClearResultLayout);
+    if (ReturnFromSideMatch()) {
+        co_return;  // a board or daily match leaves the stage where it was
+    }
     // The next stage, saved at the win.
     GotoNextScene(INGAME_SCENE_NAME);
 }
@@ -902,6 +911,9 @@ Engine::Sequence IngameScene::CoPlayLose(Enemy* targetEnemy) {
         }
     }
     co_await CoShowResultView(&IngameView::SetLoseResultLayout);
+    if (ReturnFromSideMatch()) {
+        co_return;
+    }
     // The same stage again; nothing is saved.
     GotoNextScene(INGAME_SCENE_NAME);
 }

@@ -23,6 +23,7 @@
 #include "game/match/EnemyCensus.h"
 #include "game/match/EnemyStartTilePoint.h"
 #include "game/match/MatchFeedback.h"
+#include "game/match/MatchScore.h"
 #include "game/match/ShotRefusal.h"
 
 namespace Engine {
@@ -156,6 +157,14 @@ public:
     Gun* GetGun() const { return _gun.Get(); }
     IngameView* GetIngameView() const { return _ingameView.Get(); }
     Engine::SceneObject* Ground() const { return _ground.Get(); }
+    // The board of the select this match plays (from 1); 0 in the stage loop.
+    int BoardNumber() const { return _boardNumber; }
+    bool IsDailyMatch() const { return _isDaily; }
+    // The par of the board played; none when the catalogue does not know it.
+    std::optional<int> Par() const { return _par; }
+    int ShotsFired() const { return _shotsFired; }
+    // Set at the win: how it went.
+    const std::optional<MatchScore>& Score() const { return _score; }
     DebugGUI* GetDebugGUI() const { return _debugGUI.get(); }
     bool IsPauseMenuOpen() const { return _isPauseMenuOpen; }
     // The lesson's step on show (from 0); -1 while it does not show.
@@ -238,6 +247,27 @@ private:
     void CheckUnreachableTile();
     void CheckTileRecovery();
 
+    // The board select and the score (IngameSceneBoards.cpp).
+    // What the board is to the player: its par, and for a board match its number and title.
+    void PrepareBoardFigures();
+    void BindHomeMenu();
+    void OnClickBoards();
+    void ShowBoardSelect();
+    void OnClickBoard(int number);
+    void OnClickBack();
+    void OnClickDaily();
+    // Asks the platform for the day's board once a run, and takes its answer when it comes.
+    void PollDailyBoard();
+    void OnClickShare();
+    // A shot went out: counted, and the first one starts the clock.
+    void RecordShot();
+    // The match is won: the score goes on the clear view and, when it beats the best, into the
+    // save file; traced as "par".
+    void ScoreTheWin();
+    // Where a tapped result leads away from the stage loop: a board match back to the select,
+    // the daily board back home; false in the stage loop.
+    bool ReturnFromSideMatch();
+
     // Win and lose.
     void CheckWinOrLose();
     // Traces the outcome and starts its sequence on the scene.
@@ -299,6 +329,12 @@ private:
     bool _isLeaving = false;
     int _lessonStep = -1;
     bool _isLessonFromMenu = false;
+    int _boardNumber = 0;
+    bool _isDaily = false;
+    std::optional<int> _par;
+    int _shotsFired = 0;
+    double _firstShotTime = 0.0;
+    std::optional<MatchScore> _score;
 };
 
 // Fisher-Yates from the back, drawing from the engine's shared generator (the game does not

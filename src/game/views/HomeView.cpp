@@ -52,6 +52,29 @@ void HomeView::SetStageNumber(int stageId) {
     }
 }
 
+void HomeView::SetTitleText(const std::string& text) {
+    if (Engine::UiText* label = _stageLabel.Get()) {
+        label->text = text;
+    }
+}
+
+void HomeView::SetMenuParts(Engine::UiButton* boardsButton, Engine::UiButton* dailyButton) {
+    _boardsButton = boardsButton;
+    _dailyButton = dailyButton;
+}
+
+void HomeView::InitializeMenu(std::function<void()> onClickBoardsCallback,
+                              std::function<void()> onClickDailyCallback) {
+    RebindClick(_boardsButton.Get(), std::move(onClickBoardsCallback));
+    RebindClick(_dailyButton.Get(), std::move(onClickDailyCallback));
+}
+
+void HomeView::ShowDaily(bool isReady) {
+    if (Engine::UiButton* daily = _dailyButton.Get()) {
+        Kiln::SetActiveSafe(&daily->Object(), isReady);
+    }
+}
+
 void HomeView::SetSwitchParts(const SwitchParts& parts) {
     _soundButton = parts.soundButton;
     _soundLabel = parts.soundLabel;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "engine/Component.h"
 #include "engine/Handle.h"
@@ -53,6 +54,17 @@ public:
     // The vibration switch is offered only where the device can vibrate.
     void ShowVibrationSwitch(bool shown);
     void SetStageNumber(int stageId);
+    // The title instead of the stage's ("Board 3", "Daily 2027-01-04").
+    void SetTitleText(const std::string& text);
+
+    // The way to the board select and to the daily board; each button lies over the background.
+    void SetMenuParts(Engine::UiButton* boardsButton, Engine::UiButton* dailyButton);
+    void InitializeMenu(std::function<void()> onClickBoardsCallback,
+                        std::function<void()> onClickDailyCallback);
+    // "Daily" shows only once the day's board is ready to play.
+    void ShowDaily(bool isReady);
+    Engine::UiButton* BoardsButton() const { return _boardsButton.Get(); }
+    Engine::UiButton* DailyButton() const { return _dailyButton.Get(); }
 
 private:
     Engine::Handle<Engine::UiButton> _bgButton;
@@ -62,6 +74,8 @@ private:
     Engine::Handle<Engine::UiButton> _vibrationButton;
     Engine::Handle<Engine::UiText> _vibrationLabel;
     Engine::Handle<Engine::UiText> _stageLabel;
+    Engine::Handle<Engine::UiButton> _boardsButton;
+    Engine::Handle<Engine::UiButton> _dailyButton;
 };
 
 }  // namespace Project

@@ -24,6 +24,7 @@ void IngameView::SetParts(const Parts& parts) {
     _loseResultView = parts.loseResultView;
     _pauseMenuView = parts.pauseMenuView;
     _lessonView = parts.lessonView;
+    _boardSelectView = parts.boardSelectView;
 }
 
 void IngameView::Initialize() {
@@ -59,6 +60,12 @@ void IngameView::ShowLesson(bool show) {
     }
 }
 
+void IngameView::ShowBoardSelect(bool show) {
+    if (BoardSelectView* select = _boardSelectView.Get()) {
+        Kiln::SetActiveSafe(&select->Object(), show);
+    }
+}
+
 void IngameView::SetHomeLayout(std::function<void()> onClickNextCallback,
                                std::function<void()> onClickLogoCallback) {
     HideOverPlay();
@@ -68,6 +75,7 @@ void IngameView::SetHomeLayout(std::function<void()> onClickNextCallback,
     ShowObject(_clearResultView.Get(), false);
     ShowClearEffect(false);
     ShowObject(_loseResultView.Get(), false);
+    ShowBoardSelect(false);
 }
 
 void IngameView::SetPlayingLayout(int bulletNumber) {
@@ -77,6 +85,7 @@ void IngameView::SetPlayingLayout(int bulletNumber) {
     ShowObject(_clearResultView.Get(), false);
     ShowClearEffect(false);
     ShowObject(_loseResultView.Get(), false);
+    ShowBoardSelect(false);
 }
 
 void IngameView::SetResultCameraMotionLayout() {
@@ -92,6 +101,7 @@ void IngameView::SetClearResultLayout(std::function<void()> onClickNextCallback)
     _clearResultView.Get()->Initialize(std::move(onClickNextCallback));
     ShowClearEffect(true);
     ShowObject(_loseResultView.Get(), false);
+    ShowBoardSelect(false);
 }
 
 void IngameView::SetLoseResultLayout(std::function<void()> onClickNextCallback) {
@@ -102,6 +112,21 @@ void IngameView::SetLoseResultLayout(std::function<void()> onClickNextCallback) 
     ShowClearEffect(false);
     ShowObject(_loseResultView.Get(), true);
     _loseResultView.Get()->Initialize(std::move(onClickNextCallback));
+    ShowBoardSelect(false);
+}
+
+void IngameView::SetBoardSelectLayout(const std::vector<BoardSelectView::Row>& rows,
+                                      std::function<void(int)> onClickBoardCallback,
+                                      std::function<void()> onClickBackCallback) {
+    HideOverPlay();
+    ShowObject(_homeView.Get(), false);
+    _playingView.Get()->Hide();
+    ShowObject(_clearResultView.Get(), false);
+    ShowClearEffect(false);
+    ShowObject(_loseResultView.Get(), false);
+    ShowBoardSelect(true);
+    _boardSelectView.Get()->Initialize(rows, std::move(onClickBoardCallback),
+                                       std::move(onClickBackCallback));
 }
 
 void IngameView::SetBulletNumber(int bulletNumber) {
@@ -113,6 +138,13 @@ void IngameView::SetStageNumber(int stageId) {
     _playingView.Get()->SetStageNumber(stageId);
     _clearResultView.Get()->SetStageNumber(stageId);
     _loseResultView.Get()->SetStageNumber(stageId);
+}
+
+void IngameView::SetTitleText(const std::string& text) {
+    _homeView.Get()->SetTitleText(text);
+    _playingView.Get()->SetTitleText(text);
+    _clearResultView.Get()->SetTitleText(text);
+    _loseResultView.Get()->SetTitleText(text);
 }
 
 void IngameView::SetReloadProgress(float progress) {
@@ -128,6 +160,31 @@ Engine::UiButton* IngameView::ButtonNamed(std::string_view name) const {
     }
     if (name == "vibration") {
         return _homeView.Get()->VibrationButton();
+    }
+    if (name == "boards") {
+        return _homeView.Get()->BoardsButton();
+    }
+    if (name == "daily") {
+        return _homeView.Get()->DailyButton();
+    }
+    if (name == "back") {
+        BoardSelectView* select = _boardSelectView.Get();
+        return select != nullptr ? select->BackButton() : nullptr;
+    }
+    if (name.starts_with("board ")) {
+        BoardSelectView* select = _boardSelectView.Get();
+        const std::string_view digits = name.substr(6);
+        int number = 0;
+        for (const char c : digits) {
+            if (c < '0' || c > '9' || number > 1000) {
+                return nullptr;
+            }
+            number = number * 10 + (c - '0');
+        }
+        return select != nullptr && !digits.empty() ? select->BoardButton(number) : nullptr;
+    }
+    if (name == "share") {
+        return _clearResultView.Get()->ShareButton();
     }
     if (name == "continue") {
         // Whichever result shows; the clear view when neither does (then it is hidden).

@@ -3,12 +3,15 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include <glm/glm.hpp>
 
 #include "engine/Component.h"
 #include "engine/Handle.h"
+#include "game/views/BoardSelectView.h"
 #include "kiln/utility/SpriteCache.h"
 
 namespace Engine {
@@ -39,6 +42,7 @@ public:
         LoseResultView* loseResultView = nullptr;
         PauseMenuView* pauseMenuView = nullptr;
         LessonView* lessonView = nullptr;
+        BoardSelectView* boardSelectView = nullptr;
     };
     void SetParts(const Parts& parts);
 
@@ -56,14 +60,20 @@ public:
     // every layout above hides both.
     void ShowPauseMenu(bool show);
     void ShowLesson(bool show);
+    // The board select over the board: every other view goes.
+    void SetBoardSelectLayout(const std::vector<BoardSelectView::Row>& rows,
+                              std::function<void(int)> onClickBoardCallback,
+                              std::function<void()> onClickBackCallback);
     void SetBulletNumber(int bulletNumber);
     void ShowTargetMarker(const glm::vec3& touchPosition);
 
     // "Stage N" on every view that names the stage.
     void SetStageNumber(int stageId);
+    // A title instead of the stage's, on every view that names the stage ("Board 3").
+    void SetTitleText(const std::string& text);
     void SetReloadProgress(float progress);
-    // The UI buttons a script can tap by name (BUTTON_NAMES); none for an unknown name. Whether
-    // it shows is the caller's to check.
+    // The UI buttons a script can tap by name (BUTTON_NAMES, and "board N" for the select's
+    // rows); none for an unknown name. Whether it shows is the caller's to check.
     Engine::UiButton* ButtonNamed(std::string_view name) const;
     // The screen point (pixels) at the centre of the named button while it shows and takes taps;
     // none otherwise.
@@ -71,7 +81,8 @@ public:
     // Every name ButtonNamed knows, comma-separated, for messages.
     static constexpr const char* BUTTON_NAMES =
         "start, sound, vibration, continue, pause, resume, restart, home, menu-sound, "
-        "menu-vibration, how-to-play, lesson-next, lesson-skip";
+        "menu-vibration, how-to-play, lesson-next, lesson-skip, boards, daily, board N, back, "
+        "share";
 
     HomeView* GetHomeView() const { return _homeView.Get(); }
     PlayingView* GetPlayingView() const { return _playingView.Get(); }
@@ -80,6 +91,7 @@ public:
     LoseResultView* GetLoseResultView() const { return _loseResultView.Get(); }
     PauseMenuView* GetPauseMenuView() const { return _pauseMenuView.Get(); }
     LessonView* GetLessonView() const { return _lessonView.Get(); }
+    BoardSelectView* GetBoardSelectView() const { return _boardSelectView.Get(); }
     // None until Initialize.
     Kiln::SpriteCache* IngameSpriteCache() {
         return _ingameSpriteCache ? &*_ingameSpriteCache : nullptr;
@@ -89,6 +101,7 @@ private:
     void ShowObject(Engine::Component* view, bool show);
     void ShowClearEffect(bool show);
     void HideOverPlay();
+    void ShowBoardSelect(bool show);
 
     std::shared_ptr<const Engine::SpriteAtlas> _ingameSpriteAtlas;
     Engine::Handle<HomeView> _homeView;
@@ -98,6 +111,7 @@ private:
     Engine::Handle<LoseResultView> _loseResultView;
     Engine::Handle<PauseMenuView> _pauseMenuView;
     Engine::Handle<LessonView> _lessonView;
+    Engine::Handle<BoardSelectView> _boardSelectView;
     std::optional<Kiln::SpriteCache> _ingameSpriteCache;
 };
 

@@ -44,6 +44,12 @@ void PlayingView::ShowReloadProgress(float progress) {
     _bulletView.Get()->ShowReloadProgress(progress);
 }
 
+void PlayingView::SetTitleText(const std::string& text) {
+    if (Engine::UiText* label = _stageLabel.Get()) {
+        label->text = text;
+    }
+}
+
 void PlayingView::SetStageNumber(int stageId) {
     if (Engine::UiText* label = _stageLabel.Get()) {
         label->text = StageText(stageId);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include <glm/glm.hpp>
 
@@ -51,6 +52,8 @@ public:
     Engine::UiImage* TargetMarkerCross() const { return _targetMarkerCross.Get(); }
     void ShowReloadProgress(float progress);
     void SetStageNumber(int stageId);
+    // A title instead of the stage's ("Board 3").
+    void SetTitleText(const std::string& text);
     Engine::UiText* StageLabel() const { return _stageLabel.Get(); }
     Engine::UiButton* PauseButton() const { return _pauseButton.Get(); }
     // The pause button's call-back, replacing the one before.

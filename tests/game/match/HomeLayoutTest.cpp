@@ -116,9 +116,12 @@ TEST_F(HomeLayoutTest, NoTextOrButtonOfTheHomeViewLiesUnderTheGunOrAnotherAtEver
         RestartRuntime();
         _platform.SetScreenSize(size);
         OpenMatch(1);
-        std::vector<Element> shown = Shown(Scene().GetIngameView()->GetHomeView()->Object());
-        // stage, logo, subtitle, prompt, two switches
-        EXPECT_EQ(shown.size(), 6u);
+        Project::HomeView* home = Scene().GetIngameView()->GetHomeView();
+        // As once the day's board is ready.
+        home->ShowDaily(true);
+        std::vector<Element> shown = Shown(home->Object());
+        // stage, logo, subtitle, prompt, two switches, Boards and Daily
+        EXPECT_EQ(shown.size(), 8u);
         shown.push_back(GunBounds());
         EXPECT_GT(shown.back().rect.width, 0.0f);
         for (std::size_t i = 0; i < shown.size(); ++i) {

@@ -137,8 +137,17 @@ TEST_F(LayoutFitTest, EveryViewKeepsItsTextsAndButtonsOnTheScreenAndApartAtEvery
         // Counted alone: it lies over a dimmed screen.
         Engine::SceneObject* alone = nullptr;
     } views[] = {
-        // stage, logo, subtitle, prompt, two switches
-        {"home", [&] { view->SetHomeLayout(nothing, nothing); }, 6},
+        // stage, logo, subtitle, prompt, two switches, the board select's button
+        {"home", [&] { view->SetHomeLayout(nothing, nothing); }, 7},
+        // title, three boards, back
+        {"boards",
+         [&] {
+             view->SetBoardSelectLayout({{"1. 17x17 Easy  par 4  best 4", true},
+                                         {"2. 17x17 TopToBottom FixedHole  par 9  best -", true},
+                                         {"3. 32x32 TopToBottom  par 17  locked", false}},
+                                        nullptr, nothing);
+         },
+         5},
         // stage, six bullets, the pause button
         {"playing", [&] { view->SetPlayingLayout(4); }, 8},
         // stage, title, subtitle, prompt
