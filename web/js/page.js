@@ -3,40 +3,18 @@
 (function () {
   'use strict';
   if (typeof window === 'undefined') {
-    // The daily board's worker: this same program, loaded without a page, proves the board of
-    // the date it is sent and sends back "+" and the proof's JSON, or "-" and what went wrong.
+    // The daily board's worker: this same program, loaded without a page (WORKER_START below
+    // set Module up with the date and the page's files), proves the board of that date and
+    // sends back "+" and the proof's JSON, or "-" and what went wrong.
     Module.noInitialRun = true;
     Module.glassfall = {};
-    var asked = new Promise(function (resolve) {
-      self.onmessage = function (event) { resolve(event.data); };
-    });
-    var message = null;
-    if (self.location.protocol === 'blob:') {
-      // Started from the page's own copy of the program (load.js): the page hands over the
-      // compiled wasm and the data it fetched with the date, so the worker fetches nothing.
-      Module.instantiateWasm = function (imports, done) {
-        asked.then(function (m) {
-          message = m;
-          return WebAssembly.instantiate(m.wasm, imports).then(function (instance) {
-            done(instance, m.wasm);
-          });
-        }).catch(function (error) {
-          self.postMessage('-the daily board\'s worker could not start: ' + error);
-        });
-        return {};
-      };
-      Module.getPreloadedPackage = function () {
-        return message.data;
-      };
-    }
-    var started = new Promise(function (resolve) { Module.onRuntimeInitialized = resolve; });
-    Promise.all([asked, started]).then(function (both) {
-      var date = allocateUTF8(String(both[0].date));
+    Module.onRuntimeInitialized = function () {
+      var date = allocateUTF8(String(Module.glassfallDailyDate));
       var answer = Module._glassfall_prove_daily(date);
       Module._free(date);
       self.postMessage(UTF8ToString(answer));
       Module._free(answer);
-    });
+    };
     return;
   }
   var query = new URLSearchParams(window.location.search);
@@ -44,9 +22,35 @@
   var loading = document.getElementById('loading');
   var writing = false;
   var daily = null;
-  // The worker runs this very script; found now, while the page runs it.
-  var scriptUrl = document.currentScript ? document.currentScript.src : 'glassfall.js';
+  // Where this very script came from (found now, while the page runs it), for the daily board's
+  // worker of a page that did not load it through load.js.
+  var scriptUrl = document.currentScript && document.currentScript.src.indexOf('blob:') !== 0 ?
+    document.currentScript.src : 'glassfall.js';
   var writeAgain = false;
+  // What the daily board's worker runs first: Module set up before the program is loaded, as
+  // the program reads it at once. With the files load.js holds (the program, its compiled wasm
+  // and its data) nothing is fetched again; without them the program fetches its own.
+  var WORKER_START = [
+    'self.onmessage = function (event) {',
+    '  self.onmessage = null;',
+    '  var m = event.data;',
+    '  self.Module = { glassfallDailyDate: m.date };',
+    '  if (m.wasm) {',
+    '    Module.instantiateWasm = function (imports, done) {',
+    '      WebAssembly.instantiate(m.wasm, imports).then(function (instance) {',
+    '        done(instance, m.wasm);',
+    '      }, function (error) {',
+    '        self.postMessage("-the daily board\'s worker could not start: " + error);',
+    '      });',
+    '      return {};',
+    '    };',
+    '    Module.getPreloadedPackage = function () { return m.data; };',
+    '  } else {',
+    '    Module.locateFile = function (path) { return new URL(path, m.program).href; };',
+    '  }',
+    '  importScripts(m.program);',
+    '};',
+  ].join('\n');
 
   var hooks = null;
   if (testPage) {
@@ -134,10 +138,9 @@
     // The daily board, made by this program in a worker while the page plays on.
     dailyDate: function () { return testPage ? query.get('dailyDate') : null; },
     startDaily: function (date) {
-      // load.js keeps the program, its compiled wasm and its data: the worker starts from those,
-      // and nothing is fetched again. A page without it has the worker fetch them itself.
       var files = Module.glassfallFiles ? Module.glassfallFiles() : null;
-      var worker = new Worker(files ? files.program : scriptUrl);
+      var start = URL.createObjectURL(new Blob([WORKER_START], { type: 'text/javascript' }));
+      var worker = new Worker(start);
       worker.onmessage = function (event) {
         daily = String(event.data);
         worker.terminate();
@@ -146,7 +149,9 @@
         daily = '-the daily board\'s worker failed: ' + (event.message || 'no reason given');
         worker.terminate();
       };
-      worker.postMessage(files ? { date: date, wasm: files.wasm, data: files.data } : { date: date });
+      worker.postMessage(files ?
+        { date: date, program: files.program, wasm: files.wasm, data: files.data } :
+        { date: date, program: new URL(scriptUrl, document.baseURI).href });
     },
     takeDaily: function () {
       var answer = daily;

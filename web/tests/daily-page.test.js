@@ -38,9 +38,20 @@ test('the daily board is made beside the frames, played from "Daily" and shared'
   const proof = JSON.parse(execFileSync(NATIVE, ['daily', '--date', DATE, '--assets-dir', NATIVE_ASSETS],
     { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] }));
   const { context, page, problems } = await game.openGame(session, game.PHONE, { query: `?test&dailyDate=${DATE}` });
+  // The program's files the page asks for once it has loaded (the service worker's own copies
+  // for offline play aside).
+  const fetchedAgain = [];
+  context.on('request', (request) => {
+    const name = new URL(request.url()).pathname;
+    if (/^\/glassfall\.(js|wasm|data)$/.test(name) && !request.serviceWorker()) {
+      fetchedAgain.push(name);
+    }
+  });
   try {
     const home = await game.waitForEvent(page, 'state', { state: 'Home' });
     const ready = await game.waitForEvent(page, 'daily', { op: 'ready', date: DATE });
+    // The worker starts from the program, wasm and data the page already holds.
+    assert.deepEqual(fetchedAgain, []);
     // The proof plays whole matches; on the page's own thread no frame would run meanwhile.
     assert.ok(ready.event.frame - home.event.frame >= 10,
       `frames went on while the board was made (${home.event.frame} to ${ready.event.frame})`);
