@@ -54,13 +54,13 @@ struct SelectRun {
 };
 
 SelectRun Play(const Testing::TempDir& temp, const std::filesystem::path& data,
-               const std::string& script) {
+               const std::string& script, const std::string& options = "") {
     const auto path = temp.Path() / "select.script";
     std::ofstream(path) << script;
     SelectRun run;
     run.output =
-        RunProgram(fmt::format("--headless --trace --frames 3000 --data-dir {} --script {}",
-                               data.string(), path.string()),
+        RunProgram(fmt::format("--headless --trace --frames 3000 --data-dir {} --script {} {}",
+                               data.string(), path.string(), options),
                    temp.Path().string());
     run.events = run.output.Events();
     return run;
@@ -137,6 +137,18 @@ TEST(BoardSelectRunTest, ABoardMatchScoresItsWinReturnsToTheSelectAndOpensTheNex
     const auto secondPars = second.All("par");
     ASSERT_EQ(secondPars.size(), 1u);
     EXPECT_EQ(secondPars[0]["best"], false);
+}
+
+// The first-play lesson belongs to stage 1: a new player's first match on a board of the select
+// plays without it.
+TEST(BoardSelectRunTest, ABoardMatchOfANewPlayerPlaysWithoutTheFirstPlayLesson) {
+    Testing::TempDir temp;
+    const SelectRun run = Play(temp, temp.Path() / "data", PLAY_BOARD_TWO, "--lesson");
+    ASSERT_EQ(run.output.status, 0) << run.output.err;
+    EXPECT_TRUE(run.All("lesson").empty());
+    const auto pars = run.All("par");
+    ASSERT_EQ(pars.size(), 1u);
+    EXPECT_EQ(pars[0]["shots"], 4);
 }
 
 TEST(BoardSelectRunTest, OldAndNewSavesOpenInTheStageLoopAsBefore) {

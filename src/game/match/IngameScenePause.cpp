@@ -150,8 +150,10 @@ void IngameScene::OnClickHowToPlay() {
 
 bool IngameScene::IsLessonDue() const {
     const CommonData* common = PlayerSettings::Common();
+    // Stage 1's: a board or daily match of a new player goes without it.
     return common != nullptr && common->isLessonOffered && !common->isLessonSeen &&
-           common->stageId == 1 && common->boardOverride == nullptr;
+           common->stageId == 1 && common->boardOverride == nullptr && _boardNumber == 0 &&
+           !_isDaily;
 }
 
 void IngameScene::ShowLesson(bool fromMenu) {
