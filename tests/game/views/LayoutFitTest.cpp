@@ -15,6 +15,7 @@
 #include "game/authoring/IngameCanvasBuilder.h"
 #include "game/views/BulletElementView.h"
 #include "game/views/BulletView.h"
+#include "game/views/HomeView.h"
 #include "game/views/IngameView.h"
 #include "game/views/LessonView.h"
 #include "game/views/PauseMenuView.h"
@@ -138,7 +139,19 @@ TEST_F(LayoutFitTest, EveryViewKeepsItsTextsAndButtonsOnTheScreenAndApartAtEvery
         Engine::SceneObject* alone = nullptr;
     } views[] = {
         // stage, logo, subtitle, prompt, two switches, the board select's button
-        {"home", [&] { view->SetHomeLayout(nothing, nothing); }, 7},
+        {"home",
+         [&] {
+             view->SetHomeLayout(nothing, nothing);
+             view->GetHomeView()->ShowDaily(false);
+         },
+         7},
+        // and the daily board's, once it is ready
+        {"home with the daily board",
+         [&] {
+             view->SetHomeLayout(nothing, nothing);
+             view->GetHomeView()->ShowDaily(true);
+         },
+         8},
         // title, three boards, back
         {"boards",
          [&] {
