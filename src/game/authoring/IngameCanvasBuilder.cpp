@@ -67,7 +67,7 @@ constexpr float SWITCH_X = -280.0f;  // each switch's centre from the middle
 
 // Home menu: the board select and the daily board, side by side under the title band (clear of
 // the switches and the gun at the bottom).
-constexpr float HOME_MENU_Y = 800.0f;
+constexpr float HOME_MENU_Y = 830.0f;
 constexpr glm::vec2 HOME_MENU_BUTTON_SIZE{400.0f, 120.0f};
 constexpr float HOME_MENU_BUTTON_X = 225.0f;
 
