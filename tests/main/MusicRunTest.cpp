@@ -42,7 +42,8 @@ Events RunScript(const std::string& text, const Testing::TempDir& temp) {
 }  // namespace
 
 // The calm track plays on the home view and the tense one in play; the sound switch silences the
-// music in the frame of its tap, going to the background holds it until the pause menu's Resume, and a result fades it out.
+// music in the frame of its tap, going to the background holds it until the pause menu's Resume,
+// and a result fades it out.
 TEST(MusicRunTest, TheTrackFollowsTheViewsTheSwitchAndTheApp) {
     Testing::TempDir temp;
     const Events events = RunScript(
