@@ -210,7 +210,21 @@ describe('offline and updates', () => {
     // (A worker slow to take over leaves this start on the old version and the next one on the
     // new; headless Chromium is sometimes that slow here.)
     for (let start = 0; start < 3; ++start) {
-      await page.reload();
+      // The page may start itself again on the new worker before its load event (the reload is
+      // then reported aborted: the new document loads in its place), and a start that meets the
+      // old worker still handing over can hold the load event (that start is given up).
+      try {
+        await page.reload({ timeout: 60000 });
+      } catch (error) {
+        const message = error instanceof Error ? error.message : '';
+        if (message.includes('ERR_ABORTED')) {
+          await page.waitForLoadState('load', { timeout: 60000 });
+        } else if (message.includes('Timeout')) {
+          continue;
+        } else {
+          throw error;
+        }
+      }
       await game.reachHome(page);
       if (await page.evaluate(() => document.querySelector('meta[name=glassfall-build]') !== null)) {
         break;
