@@ -1,6 +1,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 
 #include "engine/RuntimeFixture.h"
 #include "main/HeadlessRunner.h"
+#include "main/InProcessScriptRun.h"
 #include "main/RunnerScript.h"
 
 using namespace Glassfall;
@@ -17,26 +19,9 @@ namespace {
 using Events = std::vector<nlohmann::ordered_json>;
 
 Events RunScript(const std::string& text, const Testing::TempDir& temp) {
-    ScriptError error;
-    std::istringstream in(text);
-    const auto script = RunnerScript::Parse(in, error);
-    EXPECT_TRUE(script.has_value()) << error.message;
-    RunnerOptions options;
-    options.headless = true;
-    options.trace = true;
-    options.seed = 7;
-    options.dataDir = temp.Path() / "data";
-    options.assetsDir = std::filesystem::path(GLASSFALL_BINARY).parent_path() / "assets";
-    options.frames = 20000;
-    std::ostringstream out;
-    EXPECT_EQ(RunHeadless(options, &*script, out), EXIT_OK);
-    Events events;
-    std::istringstream lines(out.str());
-    std::string line;
-    while (std::getline(lines, line)) {
-        events.push_back(nlohmann::ordered_json::parse(line));
-    }
-    return events;
+    Testing::ScriptRun run = Testing::RunScriptInProcess(text, temp);
+    EXPECT_EQ(run.status, EXIT_OK);
+    return std::move(run.events);
 }
 
 }  // namespace

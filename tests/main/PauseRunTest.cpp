@@ -8,6 +8,7 @@
 
 #include "engine/RuntimeFixture.h"
 #include "main/HeadlessRunner.h"
+#include "main/InProcessScriptRun.h"
 #include "main/RunnerScript.h"
 
 using namespace Glassfall;
@@ -16,32 +17,10 @@ namespace {
 
 using Events = std::vector<nlohmann::ordered_json>;
 
-struct ProgramRun {
-    int status = -1;
-    Events events;
-};
+using ProgramRun = Testing::ScriptRun;
 
 ProgramRun RunScript(const std::string& text, const Testing::TempDir& temp) {
-    ScriptError error;
-    std::istringstream in(text);
-    const auto script = RunnerScript::Parse(in, error);
-    EXPECT_TRUE(script.has_value()) << error.message;
-    RunnerOptions options;
-    options.headless = true;
-    options.trace = true;
-    options.seed = 7;
-    options.dataDir = temp.Path() / "data";
-    options.assetsDir = std::filesystem::path(GLASSFALL_BINARY).parent_path() / "assets";
-    options.frames = 20000;
-    std::ostringstream out;
-    ProgramRun run;
-    run.status = RunHeadless(options, &*script, out);
-    std::istringstream lines(out.str());
-    std::string line;
-    while (std::getline(lines, line)) {
-        run.events.push_back(nlohmann::ordered_json::parse(line));
-    }
-    return run;
+    return Testing::RunScriptInProcess(text, temp);
 }
 
 constexpr const char* START_PLAY =
