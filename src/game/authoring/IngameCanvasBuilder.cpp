@@ -2,7 +2,6 @@
 
 #include <memory>
 #include <string>
-#include <utility>
 
 #include <glm/glm.hpp>
 
@@ -14,9 +13,10 @@
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiRect.h"
 #include "engine/ui/UiText.h"
+#include "game/authoring/CanvasParts.h"
 #include "game/authoring/IngameAtlas.h"
+#include "game/authoring/OverlayViewsBuilder.h"
 #include "game/board/IngameRule.h"
-#include "game/board/TilePatternData.h"
 #include "game/views/BoardSelectView.h"
 #include "game/views/BulletElementView.h"
 #include "game/views/BulletView.h"
@@ -31,23 +31,14 @@
 
 namespace Project {
 
+using namespace CanvasParts;
+
 namespace {
 
-constexpr glm::vec4 GLASS_TEXT{0.82f, 0.95f, 1.0f, 1.0f};
-constexpr glm::vec4 GOLD_TEXT{1.0f, 0.86f, 0.42f, 1.0f};
 constexpr glm::vec4 HOME_DIM{0.01f, 0.04f, 0.09f, 0.25f};
-constexpr glm::vec4 RESULT_DIM{0.01f, 0.04f, 0.09f, 0.4f};
-constexpr glm::vec4 SWITCH_PLATE{0.16f, 0.36f, 0.52f, HomeView::SWITCH_PLATE_ON_ALPHA};
 constexpr float BULLET_SIZE = 84.0f;  // a slot as wide as its spacing: side by side, never over
 constexpr float BULLET_SPACING = 84.0f;
 constexpr float MARKER_SIZE = 150.0f;
-
-// Every view lays its texts and buttons out in a 9:16 area of SAFE_WIDTH x SAFE_HEIGHT canvas
-// units in the middle of the screen, which the canvas fits inside any screen; only the dimmed
-// backgrounds reach the edges. Heights below are from the area's top.
-constexpr float SAFE_WIDTH = 1080.0f;
-constexpr float SAFE_HEIGHT = 1920.0f;
-constexpr float TEXT_WIDTH = 1000.0f;
 
 // Home: the stage and the title high on a dark band that keeps them readable over the board;
 // the prompt low in the middle and the switches in a column at the bottom left, clear of the
@@ -63,21 +54,12 @@ constexpr float HOME_PROMPT_Y = 1560.0f;
 constexpr float HOME_SOUND_Y = 1705.0f;
 constexpr float HOME_VIBRATION_Y = 1840.0f;
 constexpr glm::vec2 SWITCH_SIZE{480.0f, 120.0f};
-constexpr float SWITCH_X = -280.0f;  // each switch's centre from the middle
 
 // Home menu: the board select and the daily board, side by side under the title band (clear of
 // the switches and the gun at the bottom).
 constexpr float HOME_MENU_Y = 830.0f;
 constexpr glm::vec2 HOME_MENU_BUTTON_SIZE{400.0f, 120.0f};
 constexpr float HOME_MENU_BUTTON_X = 225.0f;
-
-// Board select: the title, one row per board, the back button at the bottom.
-constexpr float SELECT_TITLE_Y = 150.0f;
-constexpr float SELECT_FIRST_ROW_Y = 300.0f;
-constexpr float SELECT_ROW_SPACING = 118.0f;
-constexpr glm::vec2 SELECT_ROW_SIZE{960.0f, 104.0f};
-constexpr float SELECT_BACK_Y = 1830.0f;
-constexpr glm::vec2 SELECT_BACK_SIZE{400.0f, 120.0f};
 
 // Playing: the bullets along the top, the stage under them, the pause button in the top right
 // corner beside the bullets (160 units: over 48 CSS pixels on the smallest phones).
@@ -88,33 +70,6 @@ constexpr float PAUSE_BUTTON_X = SAFE_WIDTH * 0.5f - 100.0f;
 constexpr float PAUSE_BUTTON_Y = 100.0f;
 constexpr glm::vec2 PAUSE_BAR_SIZE{30.0f, 84.0f};
 constexpr float PAUSE_BAR_X = 26.0f;
-
-// The pause menu: the title high, a column of buttons below, the switches side by side like the
-// home view's.
-constexpr glm::vec4 MENU_DIM{0.01f, 0.04f, 0.09f, 0.7f};
-constexpr glm::vec4 MENU_PLATE{0.16f, 0.36f, 0.52f, 0.85f};
-constexpr float MENU_TITLE_Y = 380.0f;
-constexpr float MENU_RESUME_Y = 640.0f;
-constexpr float MENU_RESTART_Y = 830.0f;
-constexpr float MENU_HOME_Y = 1020.0f;
-constexpr float MENU_SWITCH_Y = 1230.0f;
-constexpr float MENU_HOW_TO_PLAY_Y = 1440.0f;
-constexpr glm::vec2 MENU_BUTTON_SIZE{600.0f, 150.0f};
-constexpr glm::vec2 MENU_SWITCH_SIZE{480.0f, 150.0f};
-
-// The lesson: a panel, high or low in the area (whichever leaves the hint ring free), with the
-// step's text, its counter and two buttons. Heights inside the panel are from its top.
-constexpr glm::vec4 LESSON_DIM{0.01f, 0.04f, 0.09f, 0.2f};
-constexpr glm::vec4 LESSON_PLATE{0.03f, 0.1f, 0.2f, 0.88f};
-constexpr glm::vec2 LESSON_PANEL_SIZE{1000.0f, 440.0f};
-constexpr float LESSON_HIGH_Y = 600.0f;
-constexpr float LESSON_LOW_Y = 1400.0f;
-constexpr float LESSON_TEXT_Y = 130.0f;
-constexpr glm::vec2 LESSON_TEXT_SIZE{940.0f, 200.0f};
-constexpr float LESSON_COUNTER_Y = 255.0f;
-constexpr float LESSON_BUTTON_Y = 360.0f;
-constexpr float LESSON_BUTTON_X = 230.0f;
-constexpr glm::vec2 LESSON_BUTTON_SIZE{400.0f, 140.0f};
 
 // Results: the texts and the prompt high in the sky, above the enemies and the goal the camera
 // looks at, so nothing is written over the board.
@@ -130,95 +85,6 @@ constexpr float RESULT_BEST_Y = 830.0f;
 constexpr float RESULT_SCORED_PROMPT_Y = 960.0f;
 constexpr float RESULT_SHARE_Y = 1560.0f;
 constexpr glm::vec2 SHARE_BUTTON_SIZE{400.0f, 120.0f};
-
-Engine::UiRect* Rect(Engine::SceneObject* object, glm::vec2 anchor, glm::vec2 position,
-                     glm::vec2 size) {
-    auto* rect = object->AddComponent<Engine::UiRect>();
-    rect->SetAnchor(anchor);
-    rect->anchoredPosition = position;
-    rect->sizeDelta = size;
-    return rect;
-}
-
-// A rectangle in the safe area centred at (x from the middle, y from the top).
-Engine::UiRect* SafeRect(Engine::SceneObject* object, float x, float y, glm::vec2 size) {
-    return Rect(object, {0.5f, 0.0f}, {x, y}, size);
-}
-
-Engine::SceneObject* FullScreen(Engine::Runtime& runtime, const char* name,
-                                Engine::SceneObject* parent) {
-    Engine::SceneObject* object = runtime.CreateObject(name, parent);
-    object->AddComponent<Engine::UiRect>()->Stretch();
-    return object;
-}
-
-Engine::SceneObject* SafeArea(Engine::Runtime& runtime, Engine::SceneObject* parent) {
-    Engine::SceneObject* object = runtime.CreateObject("SafeArea", parent);
-    Rect(object, {0.5f, 0.5f}, {0.0f, 0.0f}, {SAFE_WIDTH, SAFE_HEIGHT});
-    return object;
-}
-
-Engine::UiText* Text(Engine::SceneObject* object, const std::string& text, float size,
-                     glm::vec4 color, bool bold) {
-    auto* label = object->AddComponent<Engine::UiText>();
-    label->text = text;
-    label->fontSize = size;
-    label->alignment = Engine::TextAlignment::MiddleCenter;
-    label->color = color;
-    label->bold = bold;
-    return label;
-}
-
-// A label in the safe area that lets taps through to the button under it.
-Engine::UiText* Caption(Engine::Runtime& runtime, Engine::SceneObject* parent, const char* name,
-                        const std::string& text, float y, float size, glm::vec4 color, bool bold) {
-    Engine::SceneObject* object = runtime.CreateObject(name, parent);
-    SafeRect(object, 0.0f, y, {TEXT_WIDTH, size * 1.6f});
-    Engine::UiText* label = Text(object, text, size, color, bold);
-    label->raycastTarget = false;
-    return label;
-}
-
-// The whole screen as one button, dimmed by `dim`.
-Engine::UiButton* BackgroundButton(Engine::Runtime& runtime, Engine::SceneObject* parent,
-                                   glm::vec4 dim) {
-    Engine::SceneObject* object = FullScreen(runtime, "Background", parent);
-    object->AddComponent<Engine::UiImage>()->color = dim;
-    auto* button = object->AddComponent<Engine::UiButton>();
-    button->tint = false;
-    return button;
-}
-
-// A switch: a plate that takes the tap, with its state in the label.
-std::pair<Engine::UiButton*, Engine::UiText*> SwitchButton(Engine::Runtime& runtime,
-                                                           Engine::SceneObject* parent,
-                                                           const char* name, float y) {
-    Engine::SceneObject* object = runtime.CreateObject(name, parent);
-    SafeRect(object, SWITCH_X, y, SWITCH_SIZE);
-    object->AddComponent<Engine::UiImage>()->color = SWITCH_PLATE;
-    auto* button = object->AddComponent<Engine::UiButton>();
-    Engine::SceneObject* labelObject = FullScreen(runtime, "Label", object);
-    Engine::UiText* label = Text(labelObject, "", 54.0f, GLASS_TEXT, false);
-    label->raycastTarget = false;
-    return {button, label};
-}
-
-// A plate that takes the tap, with a label on it; the switches of the pause menu too.
-std::pair<Engine::UiButton*, Engine::UiText*> PlateButton(Engine::Runtime& runtime,
-                                                          Engine::SceneObject* parent,
-                                                          const std::string& name, const char* text,
-                                                          float x, float y, glm::vec2 size,
-                                                          float fontSize,
-                                                          glm::vec4 plate = MENU_PLATE) {
-    Engine::SceneObject* object = runtime.CreateObject(name, parent);
-    SafeRect(object, x, y, size);
-    object->AddComponent<Engine::UiImage>()->color = plate;
-    auto* button = object->AddComponent<Engine::UiButton>();
-    Engine::SceneObject* labelObject = FullScreen(runtime, "Label", object);
-    Engine::UiText* label = Text(labelObject, text, fontSize, GLASS_TEXT, false);
-    label->raycastTarget = false;
-    return {button, label};
-}
 
 // The pause button: a plate with two bars on it.
 Engine::UiButton* BuildPauseButton(Engine::Runtime& runtime, Engine::SceneObject* area) {
@@ -236,99 +102,17 @@ Engine::UiButton* BuildPauseButton(Engine::Runtime& runtime, Engine::SceneObject
     return button;
 }
 
-PauseMenuView* BuildPauseMenuView(Engine::Runtime& runtime, Engine::SceneObject* canvas) {
-    Engine::SceneObject* root = FullScreen(runtime, "PauseMenuView", canvas);
-    // The dim takes every tap that misses a button: nothing under the menu is pressed.
-    Engine::SceneObject* dim = FullScreen(runtime, "Background", root);
-    dim->AddComponent<Engine::UiImage>()->color = MENU_DIM;
-    // The stage stays in sight from the playing display under the dim.
-    Engine::SceneObject* area = SafeArea(runtime, root);
-    Caption(runtime, area, "Title", PauseMenuView::TITLE_TEXT, MENU_TITLE_Y, 140.0f, GLASS_TEXT,
-            true);
-    const auto button = [&](const char* name, const char* text, float y) {
-        return PlateButton(runtime, area, name, text, 0.0f, y, MENU_BUTTON_SIZE, 64.0f).first;
-    };
-    Engine::UiButton* resume = button("Resume", PauseMenuView::RESUME_TEXT, MENU_RESUME_Y);
-    Engine::UiButton* restart = button("Restart", PauseMenuView::RESTART_TEXT, MENU_RESTART_Y);
-    Engine::UiButton* home = button("Home", PauseMenuView::HOME_TEXT, MENU_HOME_Y);
-    const auto [sound, soundLabel] = PlateButton(runtime, area, "SoundSwitch", "", -SWITCH_X,
-                                                 MENU_SWITCH_Y, MENU_SWITCH_SIZE, 54.0f);
-    const auto [vibration, vibrationLabel] = PlateButton(
-        runtime, area, "VibrationSwitch", "", SWITCH_X, MENU_SWITCH_Y, MENU_SWITCH_SIZE, 54.0f);
-    Engine::UiButton* howToPlay =
-        button("HowToPlay", PauseMenuView::HOW_TO_PLAY_TEXT, MENU_HOW_TO_PLAY_Y);
-    auto* view = root->AddComponent<PauseMenuView>();
-    view->SetParts(
-        {resume, restart, home, sound, soundLabel, vibration, vibrationLabel, howToPlay});
-    view->ShowSwitches(true, true);
-    return view;
-}
-
-LessonView* BuildLessonView(Engine::Runtime& runtime, Engine::SceneObject* canvas) {
-    Engine::SceneObject* root = FullScreen(runtime, "LessonView", canvas);
-    Engine::SceneObject* dim = FullScreen(runtime, "Background", root);
-    dim->AddComponent<Engine::UiImage>()->color = LESSON_DIM;
-    Engine::SceneObject* area = SafeArea(runtime, root);
-    Engine::SceneObject* panel = runtime.CreateObject("Panel", area);
-    Engine::UiRect* panelRect = SafeRect(panel, 0.0f, LESSON_LOW_Y, LESSON_PANEL_SIZE);
-    panel->AddComponent<Engine::UiImage>()->color = LESSON_PLATE;
-
-    Engine::SceneObject* textObject = runtime.CreateObject("Step", panel);
-    SafeRect(textObject, 0.0f, LESSON_TEXT_Y, LESSON_TEXT_SIZE);
-    Engine::UiText* text = Text(textObject, LessonView::StepText(0), 54.0f, GLASS_TEXT, false);
-    text->raycastTarget = false;
-    Engine::SceneObject* counterObject = runtime.CreateObject("Counter", panel);
-    SafeRect(counterObject, 0.0f, LESSON_COUNTER_Y, {300.0f, 70.0f});
-    Engine::UiText* counter = Text(counterObject, "1 / 3", 44.0f, GOLD_TEXT, false);
-    counter->raycastTarget = false;
-
-    const auto [skip, skipLabel] =
-        PlateButton(runtime, panel, "Skip", LessonView::SKIP_TEXT, -LESSON_BUTTON_X,
-                    LESSON_BUTTON_Y, LESSON_BUTTON_SIZE, 60.0f);
-    const auto [next, nextLabel] =
-        PlateButton(runtime, panel, "Next", LessonView::NEXT_TEXT, LESSON_BUTTON_X, LESSON_BUTTON_Y,
-                    LESSON_BUTTON_SIZE, 60.0f);
-    (void)skipLabel;
-    auto* view = root->AddComponent<LessonView>();
-    view->SetParts({panelRect, text, counter, next, nextLabel, skip, LESSON_HIGH_Y, LESSON_LOW_Y});
-    view->ShowStep(0);
-    return view;
-}
-
 // The home view's way to the board select and the daily board (hidden until it is ready).
 void BuildHomeMenu(Engine::Runtime& runtime, Engine::SceneObject* area, HomeView& view) {
-    const auto [boards, boardsLabel] =
-        PlateButton(runtime, area, "BoardsButton", "Boards", -HOME_MENU_BUTTON_X, HOME_MENU_Y,
-                    HOME_MENU_BUTTON_SIZE, 54.0f, SWITCH_PLATE);
-    const auto [daily, dailyLabel] =
-        PlateButton(runtime, area, "DailyButton", "Daily", HOME_MENU_BUTTON_X, HOME_MENU_Y,
-                    HOME_MENU_BUTTON_SIZE, 54.0f, SWITCH_PLATE);
-    (void)boardsLabel;
-    (void)dailyLabel;
+    const auto button = [&](const char* name, const char* text, float x) {
+        return PlateButton(runtime, area, name, text,
+                           {x, HOME_MENU_Y, HOME_MENU_BUTTON_SIZE, 54.0f, SWITCH_PLATE})
+            .button;
+    };
+    Engine::UiButton* boards = button("BoardsButton", "Boards", -HOME_MENU_BUTTON_X);
+    Engine::UiButton* daily = button("DailyButton", "Daily", HOME_MENU_BUTTON_X);
     daily->Object().SetActive(false);
     view.SetMenuParts(boards, daily);
-}
-
-BoardSelectView* BuildBoardSelectView(Engine::Runtime& runtime, Engine::SceneObject* canvas) {
-    Engine::SceneObject* root = FullScreen(runtime, "BoardSelectView", canvas);
-    // Over the whole screen, so that no tap reaches the board under it.
-    BackgroundButton(runtime, root, RESULT_DIM);
-    Engine::SceneObject* area = SafeArea(runtime, root);
-    Caption(runtime, area, "Title", "Boards", SELECT_TITLE_Y, 93.0f, GOLD_TEXT, true);
-    auto* view = root->AddComponent<BoardSelectView>();
-    for (int i = 0; i < TilePatternData::PATTERN_COUNT; ++i) {
-        const auto [row, label] =
-            PlateButton(runtime, area, "Board" + std::to_string(i + 1), "", 0.0f,
-                        SELECT_FIRST_ROW_Y + static_cast<float>(i) * SELECT_ROW_SPACING,
-                        SELECT_ROW_SIZE, 40.0f, SWITCH_PLATE);
-        view->AddRowParts({row, label});
-    }
-    const auto [back, backLabel] =
-        PlateButton(runtime, area, "BackButton", "Back", 0.0f, SELECT_BACK_Y, SELECT_BACK_SIZE,
-                    54.0f, SWITCH_PLATE);
-    (void)backLabel;
-    view->SetBackButton(back);
-    return view;
 }
 
 HomeView* BuildHomeView(Engine::Runtime& runtime, Engine::SceneObject* canvas) {
@@ -355,13 +139,16 @@ HomeView* BuildHomeView(Engine::Runtime& runtime, Engine::SceneObject* canvas) {
             GLASS_TEXT, false);
     Caption(runtime, area, "Prompt", "Tap to start", HOME_PROMPT_Y, 72.0f, GOLD_TEXT, true);
 
-    const auto [sound, soundLabel] = SwitchButton(runtime, area, "SoundSwitch", HOME_SOUND_Y);
-    const auto [vibration, vibrationLabel] =
-        SwitchButton(runtime, area, "VibrationSwitch", HOME_VIBRATION_Y);
+    const auto homeSwitch = [&](const char* name, float y) {
+        return PlateButton(runtime, area, name, "",
+                           {SWITCH_X, y, SWITCH_SIZE, 54.0f, SWITCH_PLATE});
+    };
+    const Plate sound = homeSwitch("SoundSwitch", HOME_SOUND_Y);
+    const Plate vibration = homeSwitch("VibrationSwitch", HOME_VIBRATION_Y);
 
     auto* view = root->AddComponent<HomeView>();
     view->SetParts(background, logoButton);
-    view->SetSwitchParts({sound, soundLabel, vibration, vibrationLabel, stage});
+    view->SetSwitchParts({sound.button, sound.label, vibration.button, vibration.label, stage});
     view->ShowSwitches(true, true);
     BuildHomeMenu(runtime, area, *view);
     return view;
@@ -458,10 +245,10 @@ View* BuildResultView(Engine::Runtime& runtime, Engine::SceneObject* canvas, con
     view->SetBgButton(background);
     view->SetStageLabel(stage);
     view->SetScoreLabels(score, stars, best);
-    const auto [share, shareLabel] =
-        PlateButton(runtime, area, "ShareButton", "Share", 0.0f, RESULT_SHARE_Y, SHARE_BUTTON_SIZE,
-                    54.0f, SWITCH_PLATE);
-    (void)shareLabel;
+    Engine::UiButton* share =
+        PlateButton(runtime, area, "ShareButton", "Share",
+                    {0.0f, RESULT_SHARE_Y, SHARE_BUTTON_SIZE, 54.0f, SWITCH_PLATE})
+            .button;
     share->Object().SetActive(false);
     view->SetShareButton(share);
     return view;
