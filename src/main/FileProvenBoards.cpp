@@ -4,6 +4,8 @@
 #include <sstream>
 #include <utility>
 
+#include <fmt/format.h>
+
 namespace Glassfall {
 
 namespace {
@@ -19,14 +21,14 @@ void FileProvenBoards::Request() {
     std::error_code error;
     const bool regular = std::filesystem::is_regular_file(_path, error);
     if (!regular || std::filesystem::file_size(_path, error) > MAX_PROOF_BYTES || error) {
-        _answer = Answer{false, "'" + _path.string() + "' is not a daily board's file"};
+        _answer = Answer{false, fmt::format("'{}' is not a daily board's file", _path.string())};
         return;
     }
     std::ifstream in(_path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     if (!in) {
-        _answer = Answer{false, "'" + _path.string() + "' cannot be read"};
+        _answer = Answer{false, fmt::format("'{}' cannot be read", _path.string())};
         return;
     }
     _answer = Answer{true, text.str()};
