@@ -42,8 +42,9 @@ double MaxPixelRatio() {
 }
 
 // The most pixels the page draws its 3D scene at: those of a 450x800 window. A denser drawing
-// buffer (a phone at pixel ratio 2 draws 780x1688) gets the scene drawn smaller and scaled up,
-// and only the UI at the buffer's full size: the browser's software drawing costs by the pixel.
+// buffer (a phone at pixel ratio 2 draws 780x1688) gets the scene drawn at a whole fraction of
+// it (390x844) and copied up, and only the UI at the buffer's full size: the browser's software
+// drawing costs by the pixel.
 constexpr int DEFAULT_SCENE_PIXEL_BUDGET = 450 * 800;
 
 // The page's own budget (?scenePixels=N, 0 for none) or the default.

@@ -300,21 +300,24 @@ TEST_F(OffscreenRenderTest, TextOfAFaceTheAtlasLacksIsDrawnInTheOtherAndWithNeit
 }
 
 // A screen of more pixels than the scene's budget: the cameras draw into a smaller buffer (here a
-// quarter of the screen on each side), scaled up with filtering, and the UI goes on at the
-// screen's full size on top.
+// quarter of the screen on each side), copied up, and the UI goes on at the screen's full size on
+// top.
 TEST_F(OffscreenRenderTest, ASceneOverItsPixelBudgetIsScaledUpUnderAFullSizeUi) {
     const glm::vec3 red(0.9f, 0.1f, 0.1f);
     const glm::vec3 green(0.1f, 0.8f, 0.2f);
     struct Case {
         int budget;
         bool nearFirst;  // the near crate made before the backdrop behind it, or after
+        bool desktopGl;
         glm::ivec2 scene;
     };
-    for (const Case c : {Case{90 * 160, true, {90, 160}}, Case{90 * 160, false, {90, 160}},
-                         Case{0, true, {360, 640}}}) {
+    for (const Case c :
+         {Case{90 * 160, true, false, {90, 160}}, Case{90 * 160, false, false, {90, 160}},
+          Case{90 * 160, true, true, {90, 160}}, Case{0, true, false, {360, 640}}}) {
         SCOPED_TRACE(::testing::Message()
-                     << "budget " << c.budget << (c.nearFirst ? "" : ", far first"));
-        Start(false);
+                     << "budget " << c.budget << (c.nearFirst ? "" : ", far first")
+                     << (c.desktopGl ? ", desktop GL" : ""));
+        Start(c.desktopGl);
         ASSERT_NE(_platform, nullptr);
         _platform->Renderer().SetScenePixelBudget(c.budget);
         AddCamera({0.0f, 0.0f, -5.0f}, {0.0f, 0.0f, 0.0f});
@@ -370,17 +373,25 @@ TEST_F(OffscreenRenderTest, ASceneOverItsPixelBudgetIsScaledUpUnderAFullSizeUi) 
             white += (p.r > 200 && p.g > 200 && p.b > 200) ? 1 : 0;
         }
         EXPECT_GT(white, 20);
-        // The crate's left edge: one step from green to red at full size; scaled up from a
-        // quarter, a few pixels of blend.
-        int blended = 0;
+        // The crate's left edge is one step from green to red, never a blend; in the quartered
+        // scene every pixel of it is a block of four by four on the screen.
+        int edge = -1;
         for (int x = 0; x < 180; ++x) {
             const glm::vec3 p(Testing::PixelAt(image, x, 320));
-            blended += !Testing::Near(p, red, 6.0f) && !Testing::Near(p, green, 6.0f) ? 1 : 0;
+            EXPECT_TRUE(Testing::Near(p, red, 6.0f) || Testing::Near(p, green, 6.0f)) << x;
+            if (edge < 0 && Testing::Near(p, red, 6.0f)) {
+                edge = x;
+            }
         }
-        if (c.budget == 0) {
-            EXPECT_EQ(blended, 0);
-        } else {
-            EXPECT_GE(blended, 2);
+        ASSERT_GT(edge, 0);
+        if (c.budget != 0) {
+            EXPECT_EQ(edge % 4, 0) << edge;
+            for (int x = 0; x < 176; ++x) {
+                for (int y = 320; y < 324; ++y) {
+                    EXPECT_EQ(Testing::PixelAt(image, x, y), Testing::PixelAt(image, x & ~3, 320))
+                        << x << "," << y;
+                }
+            }
         }
     }
 }

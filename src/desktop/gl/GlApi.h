@@ -14,7 +14,6 @@ namespace Desktop {
     X(PFNGLBINDBUFFERPROC, BindBuffer)                           \
     X(PFNGLBINDFRAMEBUFFERPROC, BindFramebuffer)                 \
     X(PFNGLBINDRENDERBUFFERPROC, BindRenderbuffer)               \
-    X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer)                 \
     X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, CheckFramebufferStatus)   \
     X(PFNGLBINDTEXTUREPROC, BindTexture)                         \
     X(PFNGLBINDVERTEXARRAYPROC, BindVertexArray)                 \
@@ -44,6 +43,7 @@ namespace Desktop {
     X(PFNGLFINISHPROC, Finish)                                   \
     X(PFNGLFLUSHPROC, Flush)                                     \
     X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, FramebufferRenderbuffer) \
+    X(PFNGLFRAMEBUFFERTEXTURE2DPROC, FramebufferTexture2D)       \
     X(PFNGLFRONTFACEPROC, FrontFace)                             \
     X(PFNGLGENBUFFERSPROC, GenBuffers)                           \
     X(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers)                 \

@@ -196,13 +196,15 @@ void GlRenderDevice::RenderFrame(Engine::Runtime& runtime) {
     if (screen.x <= 0 || screen.y <= 0) {
         return;  // minimised
     }
-    const glm::ivec2 wanted = SceneBufferSize(screen, _scenePixelBudget);
-    const bool buffered = wanted != screen && _sceneBuffer->Bind(wanted);
+    const int divisor = SceneScaleDivisor(screen, _scenePixelBudget);
+    const bool buffered =
+        divisor > 1 && _sceneBuffer->Bind(SceneBufferSize(screen, _scenePixelBudget));
     if (!buffered) {
         _gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
     }
-    const glm::ivec2 scene = buffered ? wanted : screen;
+    const glm::ivec2 scene = buffered ? _sceneBuffer->Size() : screen;
     _sceneSize = scene;
+    _sceneDivisor = buffered ? divisor : 1;
     if (!_warmedUp && _frame >= WARM_UP_FRAME) {
         WarmUp(scene, screen);  // drawn over by the clear below
         _stats = {};
@@ -216,13 +218,13 @@ void GlRenderDevice::RenderFrame(Engine::Runtime& runtime) {
     bool first = true;
     for (const Engine::Camera* camera : Engine::Camera::AllCameras(runtime)) {
         _collector.Collect(runtime, *camera, _list);
-        RenderCamera(runtime, _list, screen, scene, first);
+        RenderCamera(runtime, _list, scene, first);
         first = false;
         ++_stats.cameras;
     }
     if (buffered) {
         // Covers every pixel of the screen, so the screen itself needs no clear.
-        _sceneBuffer->Present(screen);
+        _sceneBuffer->Present(screen, divisor);
     }
     if (_uiDrawn) {
         RenderUi(runtime, screen);
@@ -346,8 +348,8 @@ void GlRenderDevice::DrawMeshBatches(const DrawBatches& batches, GlDrawState::Pa
 }
 
 void GlRenderDevice::RenderCamera(Engine::Runtime& runtime, const Engine::RenderList& list,
-                                  glm::ivec2 screen, glm::ivec2 scene, bool firstCamera) {
-    const glm::ivec4 rect = GlRect(ScaleViewport(list.camera.viewport, screen, scene), scene);
+                                  glm::ivec2 scene, bool firstCamera) {
+    const glm::ivec4 rect = GlRect(ScaleViewport(list.camera.viewport, _sceneDivisor), scene);
     _gl.Viewport(rect.x, rect.y, rect.z, rect.w);
     _gl.Enable(GL_SCISSOR_TEST);
     _gl.Scissor(rect.x, rect.y, rect.z, rect.w);

@@ -40,8 +40,8 @@ struct FrameStats {
 // camera: clear, opaque meshes instanced by mesh and look, translucent ones back to front
 // (neighbours that share a mesh and look instanced together), particles; then the canvas UI and
 // the immediate-mode labels on top, which is where the fader's canvas draws too. A screen of more
-// pixels than the scene's budget gets the cameras drawn into a smaller buffer, scaled up before
-// the UI goes on at the screen's own size.
+// pixels than the scene's budget gets the cameras drawn into a buffer a whole fraction of its
+// size, copied up before the UI goes on at the screen's own size.
 class GlRenderDevice final : public Engine::RenderDevice {
 public:
     // The most pixels the 3D scene is drawn at before it goes to a buffer of its own, scaled up
@@ -89,8 +89,8 @@ private:
     };
     void BuildPrograms();
     void LoadFonts(Engine::Runtime& runtime);
-    void RenderCamera(Engine::Runtime& runtime, const Engine::RenderList& list, glm::ivec2 screen,
-                      glm::ivec2 scene, bool firstCamera);
+    void RenderCamera(Engine::Runtime& runtime, const Engine::RenderList& list, glm::ivec2 scene,
+                      bool firstCamera);
     void SetMeshPass(const Engine::RenderList& list, float time);
     void DrawMeshBatches(const DrawBatches& batches, GlDrawState::Pass pass);
     void DrawParticles(const Engine::RenderList& list, float time);
@@ -123,6 +123,7 @@ private:
     std::unique_ptr<SceneBuffer> _sceneBuffer;
     int _scenePixelBudget = DEFAULT_SCENE_PIXEL_BUDGET;
     glm::ivec2 _sceneSize{0};
+    int _sceneDivisor = 1;
     GLuint _instanceBuffer = 0;
     GLuint _particleArray = 0;
     GLuint _particleBuffer = 0;
