@@ -66,7 +66,6 @@ public:
     void RenderOverlay(const Engine::UiDrawList& items, glm::ivec2 screen);
     // The scene's pixel budget (see SceneBufferSize); 0 draws it at the screen's full size.
     void SetScenePixelBudget(int pixels) { _scenePixelBudget = pixels > 0 ? pixels : 0; }
-    int ScenePixelBudget() const { return _scenePixelBudget; }
     // The size the last frame's scene was drawn at.
     glm::ivec2 LastSceneSize() const { return _sceneSize; }
 
