@@ -124,6 +124,9 @@ int RunDesktop(const RunnerOptions& options, const RunnerScript* script, std::os
 
     Desktop::SdlPlatform& sdl = *platform;
     sdl.Renderer().SetUiDrawn(!options.screenshotSceneOnly);
+    if (options.scenePixels >= 0) {
+        sdl.Renderer().SetScenePixelBudget(options.scenePixels);
+    }
     ScriptHooks hooks;
     hooks.queueInput = [&sdl](const Engine::InputEvent& event) { sdl.QueueInput(event); };
     hooks.queuePause = [&sdl](bool paused) { sdl.QueuePause(paused); };

@@ -57,6 +57,10 @@ ParseOutcome ParseRunnerOptions(int argc, const char* const* argv, RunnerOptions
     app.add_flag("--scene-only", options.screenshotSceneOnly,
                  "With --screenshot: draw the 3D scene alone, without the UI on top")
         ->needs("--screenshot");
+    app.add_option("--scene-pixels", options.scenePixels,
+                   "Most pixels the 3D scene is drawn at before it is scaled up under the UI "
+                   "(default 921600, a 720x1280 window's; 0: always the screen's full size)")
+        ->check(CLI::NonNegativeNumber);
 
     auto* autoplayOption = app.add_flag(
         "--autoplay", options.autoplay,

@@ -28,6 +28,9 @@ struct RunnerOptions {
     std::filesystem::path screenshotDir;
     // The pictures show the 3D scene alone, without the UI on top (the page's icons).
     bool screenshotSceneOnly = false;
+    // The most pixels a window's 3D scene is drawn at before it is scaled up under the UI (0: the
+    // screen's full size always); -1: the renderer's own budget, the default window's pixels.
+    int scenePixels = -1;
     // Play every stage with the solver's plans (found before the run starts).
     bool autoplay = false;
     // Teach the first play of stage 1 with the lesson, as a window without a script does.

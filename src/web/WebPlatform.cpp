@@ -41,6 +41,18 @@ double MaxPixelRatio() {
     return asked > 0.0 ? asked : DEFAULT_MAX_PIXEL_RATIO;
 }
 
+// The most pixels the page draws its 3D scene at: those of a 450x800 window. A denser drawing
+// buffer (a phone at pixel ratio 2 draws 780x1688) gets the scene drawn at a whole fraction of
+// it (390x844) and copied up, and only the UI at the buffer's full size: the browser's software
+// drawing costs by the pixel.
+constexpr int DEFAULT_SCENE_PIXEL_BUDGET = 450 * 800;
+
+// The page's own budget (?scenePixels=N, 0 for none) or the default.
+int ScenePixelBudget() {
+    const int asked = EM_ASM_INT({ return Module.glassfall.scenePixels(); });
+    return asked >= 0 ? asked : DEFAULT_SCENE_PIXEL_BUDGET;
+}
+
 // What navigator.vibrate gets for "the device's default length": the browser has none.
 constexpr int DEFAULT_VIBRATION_MILLISECONDS = 400;
 
@@ -193,6 +205,7 @@ bool WebPlatform::StartGl(std::string& error) {
         error = "the GL renderer cannot start on WebGL 2 (see the log)";
         return false;
     }
+    _renderer->SetScenePixelBudget(ScenePixelBudget());
     // A new context drops every handler on its canvas, so they are set with each one.
     const char* canvas = _canvas.c_str();
     void* self = this;

@@ -298,3 +298,100 @@ TEST_F(OffscreenRenderTest, TextOfAFaceTheAtlasLacksIsDrawnInTheOtherAndWithNeit
         EXPECT_TRUE(log.Contains(c.level, c.logged)) << c.dropped;
     }
 }
+
+// A screen of more pixels than the scene's budget: the cameras draw into a smaller buffer (here a
+// quarter of the screen on each side), copied up, and the UI goes on at the screen's full size on
+// top.
+TEST_F(OffscreenRenderTest, ASceneOverItsPixelBudgetIsScaledUpUnderAFullSizeUi) {
+    const glm::vec3 red(0.9f, 0.1f, 0.1f);
+    const glm::vec3 green(0.1f, 0.8f, 0.2f);
+    struct Case {
+        int budget;
+        bool nearFirst;  // the near crate made before the backdrop behind it, or after
+        bool desktopGl;
+        glm::ivec2 scene;
+    };
+    for (const Case c :
+         {Case{90 * 160, true, false, {90, 160}}, Case{90 * 160, false, false, {90, 160}},
+          Case{90 * 160, true, true, {90, 160}}, Case{0, true, false, {360, 640}}}) {
+        SCOPED_TRACE(::testing::Message()
+                     << "budget " << c.budget << (c.nearFirst ? "" : ", far first")
+                     << (c.desktopGl ? ", desktop GL" : ""));
+        Start(c.desktopGl);
+        ASSERT_NE(_platform, nullptr);
+        _platform->Renderer().SetScenePixelBudget(c.budget);
+        AddCamera({0.0f, 0.0f, -5.0f}, {0.0f, 0.0f, 0.0f});
+        auto unlit = [](glm::vec3 color) {
+            return std::make_shared<Engine::Material>("Flat", glm::vec4(color, 1.0f),
+                                                      Engine::ShadingKind::Unlit);
+        };
+        auto addNear = [&] {
+            AddMesh("Crate", Engine::MeshFactory::Box(glm::vec3(2.0f)), unlit(red), {});
+        };
+        auto addFar = [&] {
+            AddMesh("Backdrop", Engine::MeshFactory::Box(glm::vec3(30.0f, 30.0f, 1.0f)),
+                    unlit(green), {0.0f, 0.0f, 4.0f});
+        };
+        if (c.nearFirst) {
+            addNear();
+            addFar();
+        } else {
+            addFar();
+            addNear();
+        }
+        // A white line two screen pixels wide down the crate's middle.
+        Engine::SceneObject* canvasObject = _runtime->CreateObject("Canvas");
+        canvasObject->AddComponent<Engine::Canvas>()->referenceResolution = {360.0f, 640.0f};
+        Engine::SceneObject* line = _runtime->CreateObject("Line", canvasObject);
+        auto* lineRect = line->AddComponent<Engine::UiRect>();
+        lineRect->SetAnchor({0.0f, 0.5f});
+        lineRect->pivot = {0.0f, 0.5f};
+        lineRect->anchoredPosition = {181.0f, 0.0f};
+        lineRect->sizeDelta = {2.0f, 640.0f};
+        line->AddComponent<Engine::UiImage>()->color = {1.0f, 1.0f, 1.0f, 1.0f};
+        _runtime->CreateObject("Labels")->AddComponent<LabelProbe>();
+
+        const Engine::PixelImage image = Frame();
+        ASSERT_EQ(image.width, 360);
+        EXPECT_EQ(_platform->Renderer().LastSceneSize(), c.scene);
+        // Depth holds in the scene's buffer: the crate in front, the backdrop around it.
+        EXPECT_TRUE(Testing::Near(Testing::MeanAround(image, 150, 320), red, 3.0f));
+        EXPECT_TRUE(Testing::Near(Testing::MeanAround(image, 20, 320), green, 3.0f));
+        // The UI is drawn at the screen's own pixels: the line's columns are white, the columns
+        // beside it the crate's red, with no blur either way.
+        for (const int x : {181, 182}) {
+            EXPECT_TRUE(
+                Testing::Near(glm::vec3(Testing::PixelAt(image, x, 320)), glm::vec3(1.0f), 2.0f))
+                << x;
+        }
+        for (const int x : {180, 183}) {
+            EXPECT_TRUE(Testing::Near(glm::vec3(Testing::PixelAt(image, x, 320)), red, 3.0f)) << x;
+        }
+        int white = 0;  // the label's ink, on the screen's own rows
+        for (int x = 20; x < 340; ++x) {
+            const glm::ivec3 p = Testing::PixelAt(image, x, 580);
+            white += (p.r > 200 && p.g > 200 && p.b > 200) ? 1 : 0;
+        }
+        EXPECT_GT(white, 20);
+        // The crate's left edge is one step from green to red, never a blend; in the quartered
+        // scene every pixel of it is a block of four by four on the screen.
+        int edge = -1;
+        for (int x = 0; x < 180; ++x) {
+            const glm::vec3 p(Testing::PixelAt(image, x, 320));
+            EXPECT_TRUE(Testing::Near(p, red, 6.0f) || Testing::Near(p, green, 6.0f)) << x;
+            if (edge < 0 && Testing::Near(p, red, 6.0f)) {
+                edge = x;
+            }
+        }
+        ASSERT_GT(edge, 0);
+        if (c.budget != 0) {
+            EXPECT_EQ(edge % 4, 0) << edge;
+            for (int x = 0; x < 176; ++x) {
+                for (int y = 320; y < 324; ++y) {
+                    EXPECT_EQ(Testing::PixelAt(image, x, y), Testing::PixelAt(image, x & ~3, 320))
+                        << x << "," << y;
+                }
+            }
+        }
+    }
+}

@@ -197,3 +197,31 @@ TEST(ScreenshotRunTest, AWonAndALostMatchDrawNothingTheWarmUpMissed) {
         EXPECT_TRUE(decided) << c.what << ": the match never ended";
     }
 }
+
+// --scene-pixels: a window within the budget is drawn as it always was; one over it gets its 3D
+// scene drawn smaller and scaled up, the same size of picture, the UI's button as before.
+TEST(ScreenshotRunTest, TheScenePixelBudgetScalesOnlyTheSceneOfAScreenOverIt) {
+    Testing::TempDir temp;
+    std::ofstream(temp.Path() / "shots.txt") << "wait-frames 3\nscreenshot shot\n";
+    std::vector<Engine::PixelImage> shots;
+    for (const char* budget : {"", " --scene-pixels 0", " --scene-pixels 14400"}) {
+        SCOPED_TRACE(budget);
+        const auto out = temp.Path() / ("out" + std::to_string(shots.size()));
+        const ProgramRun run =
+            RunGlassfall(std::string("--scene EngineTest --seed 1 --screen 360x640") + budget +
+                         " --data-dir " + (temp.Path() / "data").string() + " --screenshot " +
+                         out.string() + " --script " + (temp.Path() / "shots.txt").string());
+        ASSERT_EQ(run.status, 0);
+        shots.push_back(ReadShot(out / "shot.png"));
+        ASSERT_EQ(shots.back().width, 360);
+        ASSERT_EQ(shots.back().height, 640);
+    }
+    EXPECT_EQ(shots[0].pixels, shots[1].pixels) << "360x640 is within the default budget";
+    EXPECT_NE(shots[0].pixels, shots[2].pixels) << "the scene drawn at 90x160";
+    // The button, drawn at the screen's own size either way.
+    EXPECT_TRUE(Testing::Near(Testing::MeanAround(shots[2], 63, 33, 2), {0.2f, 0.5f, 0.9f}, 3.0f));
+    EXPECT_EQ(Testing::PixelAt(shots[0], 63, 33), Testing::PixelAt(shots[2], 63, 33));
+
+    const ProgramRun refused = RunGlassfall("--headless --scene-pixels -5");
+    EXPECT_EQ(refused.status, 2);
+}

@@ -157,14 +157,17 @@ function desktopOffscreenFrame() {
     }
     const browserCdp = await session.browser.newBrowserCDPSession();
     // Taken in turns, twice, so a machine busier for a while weighs on both alike.
-    const runs = { phone: [], uncapped: [], small: [] };
+    // The phone as the page draws it (the scene within its pixel budget, scaled up under the UI),
+    // with the scene at the drawing buffer's full size as before that budget, and at pixel ratio 3.
+    const runs = { phone: [], fullScene: [], uncapped: [], small: [] };
     for (let round = 0; round < 2; ++round) {
       runs.phone.push(await playFrames(session, game.PHONE, browserCdp));
+      runs.fullScene.push(await playFrames(session, game.PHONE, browserCdp, '&scenePixels=0'));
       runs.uncapped.push(await playFrames(session, game.PHONE, browserCdp, '&pixelRatio=3'));
       runs.small.push(await playFrames(session, game.DESKTOP, browserCdp));
     }
     const gpu = (list) => list.reduce((sum, run) => sum + run.gpuMsPerFrame, 0) / list.length;
-    const [phone, uncapped, desktopPage] = [runs.phone[1], runs.uncapped[1], runs.small[1]];
+    const [phone, fullScene, uncapped, desktopPage] = [runs.phone[1], runs.fullScene[1], runs.uncapped[1], runs.small[1]];
     const offscreen = desktopOffscreenFrame();
 
     const total = fetched.reduce((n, row) => n + row.gzipped, 0);
@@ -180,11 +183,13 @@ function desktopOffscreenFrame() {
     const describe = (name, run, list) => console.log(`${name} (${run.buffer.join('x')} px): frame ${run.frameMs.toFixed(1)} ms (median of ${run.frames}), ` +
       `step ${run.stepMs === null ? 'n/a' : run.stepMs.toFixed(1) + ' ms'}, draw calls ${run.drawCalls === null ? 'n/a' : run.drawCalls}, ` +
       `GPU process CPU ${gpu(list).toFixed(1)} ms a frame (${list.map((r) => r.gpuMsPerFrame.toFixed(1)).join(', ')})`);
-    describe('phone 390x844 @3, pixel ratio capped at 2', phone, runs.phone);
-    describe('phone 390x844 @3, uncapped (?pixelRatio=3)', uncapped, runs.uncapped);
+    describe('phone 390x844 @3, pixel ratio capped at 2, scene within its budget', phone, runs.phone);
+    describe('phone 390x844 @3, pixel ratio capped at 2, scene at full size (?scenePixels=0)', fullScene, runs.fullScene);
+    describe('phone 390x844 @3, uncapped (?pixelRatio=3), scene within its budget', uncapped, runs.uncapped);
     describe('desktop page 450x800', desktopPage, runs.small);
     console.log(`GPU process CPU a frame, phone / 450x800: ${(gpu(runs.phone) / gpu(runs.small)).toFixed(2)}x ` +
-      `(uncapped: ${(gpu(runs.uncapped) / gpu(runs.small)).toFixed(2)}x)`);
+      `(scene at full size: ${(gpu(runs.fullScene) / gpu(runs.small)).toFixed(2)}x; ` +
+      `uncapped: ${(gpu(runs.uncapped) / gpu(runs.small)).toFixed(2)}x)`);
     console.log(`desktop program offscreen 720x1280 px: frame ${offscreen === null ? 'n/a (no native build)' : offscreen.toFixed(1) + ' ms'}`);
   } finally {
     await session.close();

@@ -122,6 +122,15 @@
       var asked = Number(query.get('pixelRatio'));
       return isFinite(asked) && asked > 0 ? asked : 0;
     },
+    // ?scenePixels=N: the most pixels the 3D scene is drawn at before it is scaled up under the
+    // UI (0: always the drawing buffer's full size; -1, or none given: the game's own budget).
+    scenePixels: function () {
+      if (!query.has('scenePixels')) {
+        return -1;
+      }
+      var asked = Number(query.get('scenePixels'));
+      return isFinite(asked) && asked >= 0 ? Math.floor(asked) : -1;
+    },
     trace: function (json) { hooks.trace.push(JSON.parse(json)); },
     writeDataOut: writeDataOut,
     firstFrameShown: function () {

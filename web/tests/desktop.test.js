@@ -3,7 +3,7 @@
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const game = require('./support/game.js');
-const { canvasColours } = require('./support/canvas.js');
+const { canvasColours, mixedSquares } = require('./support/canvas.js');
 
 const MOUSE = { touch: false };
 const SAVE_FILE = '/data/BaseSystemPlayerPrefs.dat';
@@ -54,33 +54,41 @@ test('a desktop browser plays stage 1 by mouse clicks over a damaged save, which
   }
 });
 
-test('a lost WebGL context pauses the game, and a restored one draws the board again', async () => {
-  const { context, page, problems } = await game.openGame(session, game.DESKTOP);
-  try {
-    const home = await game.reachHome(page);
-    await page.evaluate(() => {
-      window.loseContext = document.getElementById('canvas').getContext('webgl2').getExtension('WEBGL_lose_context');
-      window.loseContext.loseContext();
-    });
-    const paused = await game.waitForEvent(page, 'app', { paused: true }, { from: home.index });
-    const lost = await game.waitForEvent(page, 'log', { level: 'warning' }, { from: home.index });
-    assert.match(lost.event.text, /WebGL context was lost/);
-    await page.waitForTimeout(1000);
-    const whileLost = (await game.trace(page)).slice(paused.index + 1).filter((e) => e.event !== 'log' && e.event !== 'storage');
-    // The pause holds the home track; no game frame runs without a context.
-    assert.deepEqual(whileLost.map((e) => `${e.event} ${e.op} ${e.track}`), ['music pause 11'], 'no game frame without a context');
+test('a lost WebGL context pauses the game, and a restored one draws the board again, its scene drawn straight or in a buffer of its own', async () => {
+  // 450x800 is within the page's scene budget; a budget of 100,000 pixels puts it in its own buffer.
+  for (const query of ['?test', '?test&scenePixels=100000']) {
+    const { context, page, problems } = await game.openGame(session, game.DESKTOP, { query });
+    try {
+      const home = await game.reachHome(page);
+      await page.evaluate(() => {
+        window.loseContext = document.getElementById('canvas').getContext('webgl2').getExtension('WEBGL_lose_context');
+        window.loseContext.loseContext();
+      });
+      const paused = await game.waitForEvent(page, 'app', { paused: true }, { from: home.index });
+      const lost = await game.waitForEvent(page, 'log', { level: 'warning' }, { from: home.index });
+      assert.match(lost.event.text, /WebGL context was lost/);
+      await page.waitForTimeout(1000);
+      const whileLost = (await game.trace(page)).slice(paused.index + 1).filter((e) => e.event !== 'log' && e.event !== 'storage');
+      // The pause holds the home track; no game frame runs without a context.
+      assert.deepEqual(whileLost.map((e) => `${e.event} ${e.op} ${e.track}`), ['music pause 11'], 'no game frame without a context');
 
-    await page.evaluate(() => window.loseContext.restoreContext());
-    const resumed = await game.waitForEvent(page, 'app', { paused: false }, { from: paused.index });
-    await game.waitForPlayTime(page, 0.5);
-    const colours = await canvasColours(page);
-    assert.ok(colours.water > colours.total * 0.2, JSON.stringify(colours));
-    assert.ok(colours.glass > colours.total * 0.05, JSON.stringify(colours));
-    const errors = (await game.trace(page)).filter((e) => e.event === 'log' && e.level === 'error');
-    assert.deepEqual(errors, []);
-    assert.deepEqual(problems, []);
-  } finally {
-    await context.close();
+      await page.evaluate(() => window.loseContext.restoreContext());
+      const resumed = await game.waitForEvent(page, 'app', { paused: false }, { from: paused.index });
+      await game.waitForPlayTime(page, 0.5);
+      const colours = await canvasColours(page);
+      assert.ok(colours.water > colours.total * 0.2, JSON.stringify(colours));
+      assert.ok(colours.glass > colours.total * 0.05, JSON.stringify(colours));
+      if (query.includes('scenePixels')) {
+        // The new context's scene is in its buffer again, a half of the screen's each way.
+        const { squares, mixed } = await mixedSquares(page, 2);
+        assert.ok(mixed / squares < 0.1, `${mixed} of ${squares} squares mixed`);
+      }
+      const errors = (await game.trace(page)).filter((e) => e.event === 'log' && e.level === 'error');
+      assert.deepEqual(errors, []);
+      assert.deepEqual(problems, []);
+    } finally {
+      await context.close();
+    }
   }
 });
 

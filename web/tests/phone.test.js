@@ -6,7 +6,7 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
 const game = require('./support/game.js');
-const { canvasColours } = require('./support/canvas.js');
+const { canvasColours, mixedSquares } = require('./support/canvas.js');
 
 const TOUCH = { touch: true };
 const SAVE_FILE = '/data/BaseSystemPlayerPrefs.dat';
@@ -145,6 +145,28 @@ describe('a phone', () => {
       assert.ok(colours.colours > 50, `distinct colours: ${JSON.stringify(colours)}`);
     } finally {
       await context.close();
+    }
+  });
+
+  test('draws the 3D scene at half the dense screen\'s pixels and the text at all of them', async () => {
+    for (const [query, side, scene] of [['', 2, 'halved'], ['&pixelRatio=3', 3, 'a third'], ['&scenePixels=0', 2, 'whole']]) {
+      const { context, page } = await game.openGame(session, game.PHONE, { query: '?test' + query });
+      try {
+        await game.reachHome(page);
+        await game.waitForEvent(page, 'music', { track: 11, op: 'start' });
+        // A scene drawn at a fraction of the screen comes in squares of one colour; the UI's
+        // edges, drawn at the screen's own pixels, cut through some of them.
+        const { squares, mixed } = await mixedSquares(page, side);
+        const share = mixed / squares;
+        if (scene === 'whole') {
+          assert.ok(share > 0.3, `${query}: ${mixed} of ${squares} squares mixed`);
+        } else {
+          assert.ok(share < 0.1, `${query}: ${mixed} of ${squares} squares mixed: the scene is not drawn ${scene}`);
+          assert.ok(share > 0.005, `${query}: ${mixed} of ${squares} squares mixed: the UI is not at full size`);
+        }
+      } finally {
+        await context.close();
+      }
     }
   });
 

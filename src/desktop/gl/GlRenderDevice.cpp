@@ -62,6 +62,7 @@ GlRenderDevice::~GlRenderDevice() {
     }
     _meshes.reset();
     _textures.reset();
+    _sceneBuffer.reset();
     const GLuint buffers[] = {_instanceBuffer, _particleBuffer, _uiBuffer};
     _gl.DeleteBuffers(3, buffers);
     const GLuint arrays[] = {_particleArray, _uiArray};
@@ -99,6 +100,7 @@ void GlRenderDevice::BuildPrograms() {
 
     _meshes = std::make_unique<GlMeshCache>(_gl);
     _textures = std::make_unique<GlTextureCache>(_gl);
+    _sceneBuffer = std::make_unique<SceneBuffer>(_gl);
     _gl.GenBuffers(1, &_instanceBuffer);
 
     _gl.GenVertexArrays(1, &_particleArray);
@@ -194,12 +196,21 @@ void GlRenderDevice::RenderFrame(Engine::Runtime& runtime) {
     if (screen.x <= 0 || screen.y <= 0) {
         return;  // minimised
     }
+    const int divisor = SceneScaleDivisor(screen, _scenePixelBudget);
+    const bool buffered =
+        divisor > 1 && _sceneBuffer->Bind(SceneBufferSize(screen, _scenePixelBudget));
+    if (!buffered) {
+        _gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    const glm::ivec2 scene = buffered ? _sceneBuffer->Size() : screen;
+    _sceneSize = scene;
+    _sceneDivisor = buffered ? divisor : 1;
     if (!_warmedUp && _frame >= WARM_UP_FRAME) {
-        WarmUp(screen);  // drawn over by the clear below
+        WarmUp(scene, screen);  // drawn over by the clear below
         _stats = {};
     }
     _gl.Disable(GL_SCISSOR_TEST);
-    _gl.Viewport(0, 0, screen.x, screen.y);
+    _gl.Viewport(0, 0, scene.x, scene.y);
     _gl.DepthMask(GL_TRUE);
     _gl.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     _gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -207,9 +218,13 @@ void GlRenderDevice::RenderFrame(Engine::Runtime& runtime) {
     bool first = true;
     for (const Engine::Camera* camera : Engine::Camera::AllCameras(runtime)) {
         _collector.Collect(runtime, *camera, _list);
-        RenderCamera(runtime, _list, screen, first);
+        RenderCamera(runtime, _list, scene, first);
         first = false;
         ++_stats.cameras;
+    }
+    if (buffered) {
+        // Covers every pixel of the screen, so the screen itself needs no clear.
+        _sceneBuffer->Present(screen, divisor);
     }
     if (_uiDrawn) {
         RenderUi(runtime, screen);
@@ -333,9 +348,8 @@ void GlRenderDevice::DrawMeshBatches(const DrawBatches& batches, GlDrawState::Pa
 }
 
 void GlRenderDevice::RenderCamera(Engine::Runtime& runtime, const Engine::RenderList& list,
-                                  glm::ivec2 screen, bool firstCamera) {
-    (void)runtime;
-    const glm::ivec4 rect = GlRect(list.camera.viewport, screen);
+                                  glm::ivec2 scene, bool firstCamera) {
+    const glm::ivec4 rect = GlRect(ScaleViewport(list.camera.viewport, _sceneDivisor), scene);
     _gl.Viewport(rect.x, rect.y, rect.z, rect.w);
     _gl.Enable(GL_SCISSOR_TEST);
     _gl.Scissor(rect.x, rect.y, rect.z, rect.w);

@@ -13,6 +13,7 @@
 #include "desktop/gl/GlProgram.h"
 #include "desktop/gl/GlShaders.h"
 #include "desktop/gl/GlTextureCache.h"
+#include "desktop/gl/SceneBuffer.h"
 #include "desktop/gl/UiMeshBuilder.h"
 #include "desktop/text/GlyphAtlas.h"
 #include "engine/render/RenderCollector.h"
@@ -38,9 +39,16 @@ struct FrameStats {
 // The one renderer of the desktop and web builds, on OpenGL ES 3.0 (or desktop GL 3.3 core). Per
 // camera: clear, opaque meshes instanced by mesh and look, translucent ones back to front
 // (neighbours that share a mesh and look instanced together), particles; then the canvas UI and
-// the immediate-mode labels on top, which is where the fader's canvas draws too.
+// the immediate-mode labels on top, which is where the fader's canvas draws too. A screen of more
+// pixels than the scene's budget gets the cameras drawn into a buffer a whole fraction of its
+// size, copied up before the UI goes on at the screen's own size.
 class GlRenderDevice final : public Engine::RenderDevice {
 public:
+    // The most pixels the 3D scene is drawn at before it goes to a buffer of its own, scaled up
+    // under the UI: the desktop's default window (720x1280), so its frames are drawn as they
+    // always were and only a larger window saves.
+    static constexpr int DEFAULT_SCENE_PIXEL_BUDGET = 720 * 1280;
+
     // Needs a current context; the loader looks GL entry points up by name.
     GlRenderDevice(GlApi::Loader loader, bool isEs);
     ~GlRenderDevice() override;
@@ -56,6 +64,10 @@ public:
     void SetUiDrawn(bool drawn) { _uiDrawn = drawn; }
     // Draws `items` over what the frame holds (no depth, no clear): an overlay such as the pause.
     void RenderOverlay(const Engine::UiDrawList& items, glm::ivec2 screen);
+    // The scene's pixel budget (see SceneBufferSize); 0 draws it at the screen's full size.
+    void SetScenePixelBudget(int pixels) { _scenePixelBudget = pixels > 0 ? pixels : 0; }
+    // The size the last frame's scene was drawn at.
+    glm::ivec2 LastSceneSize() const { return _sceneSize; }
 
     const FrameStats& LastFrame() const { return _stats; }
     // The draw states the warm-up drew (on the second frame, the first one being shown as soon as
@@ -76,7 +88,7 @@ private:
     };
     void BuildPrograms();
     void LoadFonts(Engine::Runtime& runtime);
-    void RenderCamera(Engine::Runtime& runtime, const Engine::RenderList& list, glm::ivec2 screen,
+    void RenderCamera(Engine::Runtime& runtime, const Engine::RenderList& list, glm::ivec2 scene,
                       bool firstCamera);
     void SetMeshPass(const Engine::RenderList& list, float time);
     void DrawMeshBatches(const DrawBatches& batches, GlDrawState::Pass pass);
@@ -88,7 +100,7 @@ private:
     void UploadGlyphAtlas();
     void ApplyPassState(GlDrawState::Pass pass);
     void NoteDraw(const GlDrawState& state);
-    void WarmUp(glm::ivec2 screen);
+    void WarmUp(glm::ivec2 scene, glm::ivec2 screen);
     static int ModeOf(const Engine::Material& material);
 
     static constexpr std::size_t PARTICLE_FLOATS = 9;  // position 3, uv 2, colour 4
@@ -107,6 +119,10 @@ private:
 
     std::unique_ptr<GlMeshCache> _meshes;
     std::unique_ptr<GlTextureCache> _textures;
+    std::unique_ptr<SceneBuffer> _sceneBuffer;
+    int _scenePixelBudget = DEFAULT_SCENE_PIXEL_BUDGET;
+    glm::ivec2 _sceneSize{0};
+    int _sceneDivisor = 1;
     GLuint _instanceBuffer = 0;
     GLuint _particleArray = 0;
     GLuint _particleBuffer = 0;

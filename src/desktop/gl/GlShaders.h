@@ -256,4 +256,25 @@ void main() {
 }
 )";
 
+// The scene's own buffer onto the screen: one triangle over the whole of it, each screen pixel
+// taking the scene texel it lies in (the scene is a whole fraction of the screen, so every texel
+// becomes a square, and no filtering is paid for).
+inline constexpr const char* SCENE_COPY_VERTEX = R"(
+void main() {
+    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* SCENE_COPY_FRAGMENT = R"(
+uniform sampler2D uScene;
+uniform int uDivisor;
+
+layout(location = 0) out vec4 fragColor;
+
+void main() {
+    fragColor = texelFetch(uScene, ivec2(gl_FragCoord.xy) / uDivisor, 0);
+}
+)";
+
 }  // namespace Desktop::GlShaders

@@ -43,10 +43,12 @@ std::vector<std::shared_ptr<Engine::PixelImage>> SpriteOfEachKind() {
 
 }  // namespace
 
-void GlRenderDevice::WarmUp(glm::ivec2 screen) {
+void GlRenderDevice::WarmUp(glm::ivec2 scene, glm::ivec2 screen) {
     _warming = true;
     _gl.Disable(GL_SCISSOR_TEST);
-    _gl.Viewport(0, 0, screen.x, screen.y);
+    // The scene's draws go where the scene is drawn (a buffer of its own may have another pixel
+    // format than the screen's), the UI's on the screen.
+    _gl.Viewport(0, 0, scene.x, scene.y);
 
     // Every shading mode in both mesh passes; the list's camera is the identity, so the sliver's
     // clip-space corners stand as they are.
@@ -88,6 +90,10 @@ void GlRenderDevice::WarmUp(glm::ivec2 screen) {
     // The UI with the white texture and with a sprite of each kind. The glyph atlas gets its
     // storage first: a texture without any would be drawn by other code.
     UploadGlyphAtlas();
+    const bool buffered = scene != screen;
+    if (buffered) {
+        _gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
     BeginUi(screen);
     const glm::vec2 middle = glm::vec2(screen) * 0.5f;
     const UiVertex quad[3] = {
@@ -109,6 +115,9 @@ void GlRenderDevice::WarmUp(glm::ivec2 screen) {
     }
     _gl.BindVertexArray(0);
     _textures->Collect();  // the sprites are gone again
+    if (buffered) {
+        _sceneBuffer->Bind(scene);
+    }
 
     _warming = false;
     _warmedUp = true;

@@ -34,4 +34,34 @@ async function canvasColours(page) {
   }));
 }
 
-module.exports = { canvasColours };
+// The canvas at its own pixels cut into squares of `side` (from the bottom-left, where the GL's
+// rows start): how many there are and how many hold more than one colour.
+async function mixedSquares(page, side) {
+  return page.evaluate((k) => new Promise((resolve) => {
+    requestAnimationFrame(() => {
+      const source = document.getElementById('canvas');
+      const copy = document.createElement('canvas');
+      copy.width = source.width;
+      copy.height = source.height;
+      const context = copy.getContext('2d');
+      context.drawImage(source, 0, 0);
+      const pixels = new Uint32Array(context.getImageData(0, 0, copy.width, copy.height).data.buffer);
+      let squares = 0;
+      let mixed = 0;
+      for (let y = copy.height - k; y >= 0; y -= k) {
+        for (let x = 0; x + k <= copy.width; x += k) {
+          ++squares;
+          const first = pixels[y * copy.width + x];
+          let same = true;
+          for (let i = 0; i < k * k && same; ++i) {
+            same = pixels[(y + Math.floor(i / k)) * copy.width + x + (i % k)] === first;
+          }
+          mixed += same ? 0 : 1;
+        }
+      }
+      resolve({ squares, mixed });
+    });
+  }), side);
+}
+
+module.exports = { canvasColours, mixedSquares };
