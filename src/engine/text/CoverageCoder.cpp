@@ -1,0 +1,227 @@
+#include "engine/text/CoverageCoder.h"
+
+#include <algorithm>
+#include <array>
+
+#include <fmt/format.h>
+
+namespace Engine::CoverageCoder {
+
+namespace {
+
+// Odds are kept as the chance of a 0 bit in 1/32768ths and move a sixteenth of the way towards
+// each bit seen: quick enough to learn a size's strokes, steady enough on empty space.
+constexpr int PROBABILITY_BITS = 15;
+constexpr std::uint16_t EVEN_ODDS = 1u << (PROBABILITY_BITS - 1);
+constexpr int ADAPT_SHIFT = 4;
+constexpr std::uint32_t TOP = 1u << 24;
+constexpr int LEVEL_BITS = 4;
+// A texel's context: whether each of its left, upper, upper-left and upper-right neighbours is
+// empty, partly covered or full (81 cases), and the level the left and upper edges foretell
+// (left + upper - upper-left, 16 cases). Each context has odds for the 15 inner nodes of the
+// level's bit tree.
+constexpr int NEIGHBOUR_CASES = 81;
+constexpr int NODES = 1 << LEVEL_BITS;
+constexpr std::size_t CONTEXTS = NEIGHBOUR_CASES * LEVELS;
+
+int Kind(int level) {
+    return level == 0 ? 0 : (level == LEVELS - 1 ? 2 : 1);
+}
+
+// Walks the image row by row, handing `codeLevel` each texel's odds and its slot: the encoder
+// reads the level there, the decoder writes it. Both see the same neighbours, so both keep the
+// same odds.
+template <typename CodeLevel>
+void Walk(std::uint8_t* levels, int width, int height, CodeLevel codeLevel) {
+    std::vector<std::uint16_t> odds(CONTEXTS * NODES, EVEN_ODDS);
+    const std::vector<std::uint8_t> emptyRow(static_cast<std::size_t>(width) + 1, 0);
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* row = levels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+        const std::uint8_t* up = y == 0 ? emptyRow.data() : row - width;
+        for (int x = 0; x < width; ++x) {
+            const int left = x > 0 ? row[x - 1] : 0;
+            const int upper = up[x];
+            const int upperLeft = x > 0 ? up[x - 1] : 0;
+            const int upperRight = x + 1 < width ? up[x + 1] : 0;
+            const int foretold = std::clamp(left + upper - upperLeft, 0, LEVELS - 1);
+            const int neighbours =
+                ((Kind(left) * 3 + Kind(upper)) * 3 + Kind(upperLeft)) * 3 + Kind(upperRight);
+            const std::size_t context = static_cast<std::size_t>(neighbours * LEVELS + foretold);
+            codeLevel(&odds[context * NODES], row[x]);
+        }
+    }
+}
+
+class RangeEncoder {
+public:
+    void Bit(std::uint16_t& odds, int bit) {
+        const std::uint32_t bound = (_range >> PROBABILITY_BITS) * odds;
+        if (bit == 0) {
+            _range = bound;
+            odds = static_cast<std::uint16_t>(odds +
+                                              (((1u << PROBABILITY_BITS) - odds) >> ADAPT_SHIFT));
+        } else {
+            _low += bound;
+            _range -= bound;
+            odds = static_cast<std::uint16_t>(odds - (odds >> ADAPT_SHIFT));
+        }
+        while (_range < TOP) {
+            _range <<= 8;
+            ShiftLow();
+        }
+    }
+
+    std::vector<std::uint8_t> Finish() {
+        for (int i = 0; i < 5; ++i) {
+            ShiftLow();
+        }
+        return std::move(_out);
+    }
+
+private:
+    // Holds back the top byte of `low` (and any 0xFF run after it) until a carry can no longer
+    // change it.
+    void ShiftLow() {
+        if (static_cast<std::uint32_t>(_low) < 0xFF000000u || (_low >> 32) != 0) {
+            const auto carry = static_cast<std::uint8_t>(_low >> 32);
+            std::uint8_t pending = _cache;
+            do {
+                _out.push_back(static_cast<std::uint8_t>(pending + carry));
+                pending = 0xFF;
+            } while (--_cacheSize != 0);
+            _cache = static_cast<std::uint8_t>(_low >> 24);
+        }
+        ++_cacheSize;
+        _low = (_low & 0x00FFFFFFu) << 8;
+    }
+
+    std::uint64_t _low = 0;
+    std::uint32_t _range = 0xFFFFFFFFu;
+    std::uint8_t _cache = 0;
+    std::uint64_t _cacheSize = 1;
+    std::vector<std::uint8_t> _out;
+};
+
+// Never reads past its bytes: a read beyond them gives 0 and marks the stream overrun.
+class RangeDecoder {
+public:
+    explicit RangeDecoder(std::span<const std::uint8_t> bytes) : _bytes(bytes) {
+        _first = Next();
+        for (int i = 0; i < 4; ++i) {
+            _code = (_code << 8) | Next();
+        }
+    }
+
+    int Bit(std::uint16_t& odds) {
+        const std::uint32_t bound = (_range >> PROBABILITY_BITS) * odds;
+        int bit = 0;
+        if (_code < bound) {
+            _range = bound;
+            odds = static_cast<std::uint16_t>(odds +
+                                              (((1u << PROBABILITY_BITS) - odds) >> ADAPT_SHIFT));
+        } else {
+            _code -= bound;
+            _range -= bound;
+            odds = static_cast<std::uint16_t>(odds - (odds >> ADAPT_SHIFT));
+            bit = 1;
+        }
+        while (_range < TOP) {
+            _range <<= 8;
+            _code = (_code << 8) | Next();
+        }
+        return bit;
+    }
+
+    // The encoder starts every stream with a 0 byte; a coded value at or past the range means
+    // the bytes were not written by it.
+    bool StartsWell() const { return _first == 0 && _code < _range; }
+    bool Overrun() const { return _overrun; }
+    std::size_t Unread() const { return _bytes.size() - std::min(_position, _bytes.size()); }
+    std::uint32_t Code() const { return _code; }
+
+private:
+    std::uint32_t Next() {
+        if (_position >= _bytes.size()) {
+            _overrun = true;
+            return 0;
+        }
+        return _bytes[_position++];
+    }
+
+    std::span<const std::uint8_t> _bytes;
+    std::size_t _position = 0;
+    std::uint32_t _code = 0;
+    std::uint32_t _range = 0xFFFFFFFFu;
+    std::uint32_t _first = 0;
+    bool _overrun = false;
+};
+
+}  // namespace
+
+std::vector<std::uint8_t> Encode(std::span<const std::uint8_t> levels, int width, int height) {
+    std::vector<std::uint8_t> image(levels.begin(), levels.end());
+    image.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    RangeEncoder encoder;
+    Walk(image.data(), width, height, [&](std::uint16_t* odds, std::uint8_t& level) {
+        const int value = std::min<int>(level, LEVELS - 1);
+        int node = 1;
+        for (int bit = LEVEL_BITS - 1; bit >= 0; --bit) {
+            const int b = (value >> bit) & 1;
+            encoder.Bit(odds[node], b);
+            node = node * 2 + b;
+        }
+        level = static_cast<std::uint8_t>(value);
+    });
+    return encoder.Finish();
+}
+
+bool Decode(std::span<const std::uint8_t> coded, int width, int height,
+            std::vector<std::uint8_t>& coverage, std::string& error) {
+    RangeDecoder decoder(coded);
+    if (!decoder.StartsWell()) {
+        error = "the image's coded bytes do not start as the baker writes them";
+        return false;
+    }
+    coverage.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    Walk(coverage.data(), width, height, [&](std::uint16_t* odds, std::uint8_t& level) {
+        int node = 1;
+        for (int bit = 0; bit < LEVEL_BITS; ++bit) {
+            node = node * 2 + decoder.Bit(odds[node]);
+        }
+        level = static_cast<std::uint8_t>(node - NODES);
+    });
+    if (decoder.Overrun()) {
+        error = fmt::format("the image's {} coded bytes end before its {}x{} texels do",
+                            coded.size(), width, height);
+        return false;
+    }
+    if (decoder.Unread() != 0 || decoder.Code() != 0) {
+        error = fmt::format("the image's coded bytes run on past its {}x{} texels", width, height);
+        return false;
+    }
+    for (std::uint8_t& value : coverage) {
+        value = CoverageOf(value);
+    }
+    return true;
+}
+
+std::uint32_t Checksum(std::span<const std::uint8_t> bytes) {
+    static constexpr std::array<std::uint32_t, 256> TABLE = [] {
+        std::array<std::uint32_t, 256> table{};
+        for (std::uint32_t i = 0; i < 256; ++i) {
+            std::uint32_t c = i;
+            for (int k = 0; k < 8; ++k) {
+                c = (c & 1u) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            }
+            table[i] = c;
+        }
+        return table;
+    }();
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const std::uint8_t b : bytes) {
+        crc = TABLE[(crc ^ b) & 0xFFu] ^ (crc >> 8);
+    }
+    return crc ^ 0xFFFFFFFFu;
+}
+
+}  // namespace Engine::CoverageCoder
