@@ -18,8 +18,9 @@ constexpr std::uint32_t TOP = 1u << 24;
 constexpr int LEVEL_BITS = 4;
 // A texel's context: whether each of its left, upper, upper-left and upper-right neighbours is
 // empty, partly covered or full (81 cases), and the level the left and upper edges foretell
-// (left + upper - upper-left, 16 cases). Each context has odds for the 15 inner nodes of the
-// level's bit tree.
+// (left + upper - upper-left, 16 cases). Each context has odds that the texel is at the foretold
+// level (most are: empty space and the inside of strokes), then, where it is not, odds for the
+// 15 inner nodes of its level's bit tree.
 constexpr int NEIGHBOUR_CASES = 81;
 constexpr int NODES = 1 << LEVEL_BITS;
 constexpr std::size_t CONTEXTS = NEIGHBOUR_CASES * LEVELS;
@@ -47,7 +48,7 @@ void Walk(std::uint8_t* levels, int width, int height, CodeLevel codeLevel) {
             const int neighbours =
                 ((Kind(left) * 3 + Kind(upper)) * 3 + Kind(upperLeft)) * 3 + Kind(upperRight);
             const std::size_t context = static_cast<std::size_t>(neighbours * LEVELS + foretold);
-            codeLevel(&odds[context * NODES], row[x]);
+            codeLevel(&odds[context * NODES], foretold, row[x]);
         }
     }
 }
@@ -162,15 +163,19 @@ std::vector<std::uint8_t> Encode(std::span<const std::uint8_t> levels, int width
     std::vector<std::uint8_t> image(levels.begin(), levels.end());
     image.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
     RangeEncoder encoder;
-    Walk(image.data(), width, height, [&](std::uint16_t* odds, std::uint8_t& level) {
+    Walk(image.data(), width, height, [&](std::uint16_t* odds, int foretold, std::uint8_t& level) {
         const int value = std::min<int>(level, LEVELS - 1);
+        level = static_cast<std::uint8_t>(value);
+        encoder.Bit(odds[0], value == foretold ? 0 : 1);
+        if (value == foretold) {
+            return;
+        }
         int node = 1;
         for (int bit = LEVEL_BITS - 1; bit >= 0; --bit) {
             const int b = (value >> bit) & 1;
             encoder.Bit(odds[node], b);
             node = node * 2 + b;
         }
-        level = static_cast<std::uint8_t>(value);
     });
     return encoder.Finish();
 }
@@ -183,13 +188,18 @@ bool Decode(std::span<const std::uint8_t> coded, int width, int height,
         return false;
     }
     coverage.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
-    Walk(coverage.data(), width, height, [&](std::uint16_t* odds, std::uint8_t& level) {
-        int node = 1;
-        for (int bit = 0; bit < LEVEL_BITS; ++bit) {
-            node = node * 2 + decoder.Bit(odds[node]);
-        }
-        level = static_cast<std::uint8_t>(node - NODES);
-    });
+    Walk(coverage.data(), width, height,
+         [&](std::uint16_t* odds, int foretold, std::uint8_t& level) {
+             if (decoder.Bit(odds[0]) == 0) {
+                 level = static_cast<std::uint8_t>(foretold);
+                 return;
+             }
+             int node = 1;
+             for (int bit = 0; bit < LEVEL_BITS; ++bit) {
+                 node = node * 2 + decoder.Bit(odds[node]);
+             }
+             level = static_cast<std::uint8_t>(node - NODES);
+         });
     if (decoder.Overrun()) {
         error = fmt::format("the image's {} coded bytes end before its {}x{} texels do",
                             coded.size(), width, height);
