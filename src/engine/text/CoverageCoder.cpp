@@ -16,12 +16,12 @@ constexpr std::uint16_t EVEN_ODDS = 1u << (PROBABILITY_BITS - 1);
 constexpr int ADAPT_SHIFT = 4;
 constexpr std::uint32_t TOP = 1u << 24;
 constexpr int LEVEL_BITS = 4;
-// A texel's context: whether each of its left, upper, upper-left and upper-right neighbours is
-// empty, partly covered or full (81 cases), and the level the left and upper edges foretell
-// (left + upper - upper-left, 16 cases). Each context has odds that the texel is at the foretold
-// level (most are: empty space and the inside of strokes), then, where it is not, odds for the
-// 15 inner nodes of its level's bit tree.
-constexpr int NEIGHBOUR_CASES = 81;
+// A texel's context: whether each of its neighbours left, up, up-left and up-right, and the
+// texels two to the left and two up, is empty, partly covered or full (729 cases), and the level
+// the left and upper edges foretell (left + up - up-left, 16 cases). Each context has odds that
+// the texel is at the foretold level (most are: empty space and the inside of strokes), then,
+// where it is not, odds for the 15 inner nodes of its level's bit tree.
+constexpr int NEIGHBOUR_CASES = 729;
 constexpr int NODES = 1 << LEVEL_BITS;
 constexpr std::size_t CONTEXTS = NEIGHBOUR_CASES * LEVELS;
 
@@ -39,14 +39,21 @@ void Walk(std::uint8_t* levels, int width, int height, CodeLevel codeLevel) {
     for (int y = 0; y < height; ++y) {
         std::uint8_t* row = levels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
         const std::uint8_t* up = y == 0 ? emptyRow.data() : row - width;
+        const std::uint8_t* upUp = y < 2 ? emptyRow.data() : row - 2 * width;
         for (int x = 0; x < width; ++x) {
             const int left = x > 0 ? row[x - 1] : 0;
             const int upper = up[x];
             const int upperLeft = x > 0 ? up[x - 1] : 0;
             const int upperRight = x + 1 < width ? up[x + 1] : 0;
+            const int farLeft = x > 1 ? row[x - 2] : 0;
+            const int farUp = upUp[x];
             const int foretold = std::clamp(left + upper - upperLeft, 0, LEVELS - 1);
             const int neighbours =
-                ((Kind(left) * 3 + Kind(upper)) * 3 + Kind(upperLeft)) * 3 + Kind(upperRight);
+                ((((Kind(left) * 3 + Kind(upper)) * 3 + Kind(upperLeft)) * 3 + Kind(upperRight)) *
+                     3 +
+                 Kind(farLeft)) *
+                    3 +
+                Kind(farUp);
             const std::size_t context = static_cast<std::size_t>(neighbours * LEVELS + foretold);
             codeLevel(&odds[context * NODES], foretold, row[x]);
         }
