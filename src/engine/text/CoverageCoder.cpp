@@ -25,38 +25,42 @@ constexpr int NEIGHBOUR_CASES = 729;
 constexpr int NODES = 1 << LEVEL_BITS;
 constexpr std::size_t CONTEXTS = NEIGHBOUR_CASES * LEVELS;
 
-int Kind(int level) {
-    return level == 0 ? 0 : (level == LEVELS - 1 ? 2 : 1);
-}
+// 0 empty, 1 partly covered, 2 full, by level.
+constexpr std::array<std::uint8_t, LEVELS> KIND{0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2};
 
 // Walks the image row by row, handing `codeLevel` each texel's odds and its slot: the encoder
 // reads the level there, the decoder writes it. Both see the same neighbours, so both keep the
-// same odds.
+// same odds. The walk goes over a copy framed by empty texels (two rows above, two columns left,
+// one right), so that no neighbour needs a bounds check.
 template <typename CodeLevel>
 void Walk(std::uint8_t* levels, int width, int height, CodeLevel codeLevel) {
     std::vector<std::uint16_t> odds(CONTEXTS * NODES, EVEN_ODDS);
-    const std::vector<std::uint8_t> emptyRow(static_cast<std::size_t>(width) + 1, 0);
-    for (int y = 0; y < height; ++y) {
-        std::uint8_t* row = levels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
-        const std::uint8_t* up = y == 0 ? emptyRow.data() : row - width;
-        const std::uint8_t* upUp = y < 2 ? emptyRow.data() : row - 2 * width;
-        for (int x = 0; x < width; ++x) {
-            const int left = x > 0 ? row[x - 1] : 0;
+    const std::size_t stride = static_cast<std::size_t>(width) + 3;
+    const auto w = static_cast<std::size_t>(width);
+    std::vector<std::uint8_t> framed(stride * (static_cast<std::size_t>(height) + 2), 0);
+    for (std::size_t y = 0; y < static_cast<std::size_t>(height); ++y) {
+        std::copy_n(levels + y * w, w,
+                    framed.begin() + static_cast<std::ptrdiff_t>((y + 2) * stride + 2));
+    }
+    for (std::size_t y = 0; y < static_cast<std::size_t>(height); ++y) {
+        std::uint8_t* row = framed.data() + (y + 2) * stride + 2;
+        const std::uint8_t* up = row - stride;
+        const std::uint8_t* upUp = up - stride;
+        for (std::size_t x = 0; x < w; ++x) {
+            const int left = row[x - 1];
             const int upper = up[x];
-            const int upperLeft = x > 0 ? up[x - 1] : 0;
-            const int upperRight = x + 1 < width ? up[x + 1] : 0;
-            const int farLeft = x > 1 ? row[x - 2] : 0;
-            const int farUp = upUp[x];
+            const int upperLeft = up[x - 1];
             const int foretold = std::clamp(left + upper - upperLeft, 0, LEVELS - 1);
             const int neighbours =
-                ((((Kind(left) * 3 + Kind(upper)) * 3 + Kind(upperLeft)) * 3 + Kind(upperRight)) *
+                ((((KIND[left] * 3 + KIND[upper]) * 3 + KIND[upperLeft]) * 3 + KIND[up[x + 1]]) *
                      3 +
-                 Kind(farLeft)) *
+                 KIND[row[x - 2]]) *
                     3 +
-                Kind(farUp);
+                KIND[upUp[x]];
             const std::size_t context = static_cast<std::size_t>(neighbours * LEVELS + foretold);
             codeLevel(&odds[context * NODES], foretold, row[x]);
         }
+        std::copy_n(row, w, levels + y * w);
     }
 }
 
@@ -167,12 +171,14 @@ private:
 }  // namespace
 
 std::vector<std::uint8_t> Encode(std::span<const std::uint8_t> levels, int width, int height) {
-    std::vector<std::uint8_t> image(levels.begin(), levels.end());
-    image.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    std::vector<std::uint8_t> image(
+        static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    for (std::size_t i = 0; i < std::min(image.size(), levels.size()); ++i) {
+        image[i] = std::min<std::uint8_t>(levels[i], LEVELS - 1);
+    }
     RangeEncoder encoder;
     Walk(image.data(), width, height, [&](std::uint16_t* odds, int foretold, std::uint8_t& level) {
-        const int value = std::min<int>(level, LEVELS - 1);
-        level = static_cast<std::uint8_t>(value);
+        const int value = level;
         encoder.Bit(odds[0], value == foretold ? 0 : 1);
         if (value == foretold) {
             return;
