@@ -9,11 +9,31 @@ namespace Engine::CoverageCoder {
 
 namespace {
 
-// Odds are kept as the chance of a 0 bit in 1/32768ths and move a sixteenth of the way towards
-// each bit seen: quick enough to learn a size's strokes, steady enough on empty space.
-constexpr int PROBABILITY_BITS = 15;
-constexpr std::uint16_t EVEN_ODDS = 1u << (PROBABILITY_BITS - 1);
-constexpr int ADAPT_SHIFT = 4;
+// Odds are kept as the chance of a 0 bit in 1/16384ths, in the top 14 bits of 16, and how many
+// bits they have seen (up to 3) in the low 2. They move towards each bit seen by half the way at
+// first, then a quarter, an eighth, and a sixteenth from the fourth bit on: a context seen a few
+// times learns at once, one seen often stays steady (most of the image's contexts are seen only a
+// few times).
+constexpr int PROBABILITY_BITS = 14;
+constexpr int SEEN_BITS = 2;
+constexpr std::uint16_t SEEN_MASK = (1u << SEEN_BITS) - 1;
+constexpr std::uint16_t EVEN_ODDS = 1u << (PROBABILITY_BITS - 1 + SEEN_BITS);
+
+struct Odds {
+    std::uint16_t packed = EVEN_ODDS;
+
+    std::uint32_t ChanceOfZero() const { return packed >> SEEN_BITS; }
+    void Learn(int bit) {
+        const std::uint32_t seen = packed & SEEN_MASK;
+        const std::uint32_t shift = seen + 1;
+        std::uint32_t chance = ChanceOfZero();
+        chance = bit == 0 ? chance + (((1u << PROBABILITY_BITS) - chance) >> shift)
+                          : chance - (chance >> shift);
+        packed =
+            static_cast<std::uint16_t>((chance << SEEN_BITS) | (seen + (seen < SEEN_MASK ? 1 : 0)));
+    }
+};
+
 constexpr std::uint32_t TOP = 1u << 24;
 constexpr int LEVEL_BITS = 4;
 // A texel's context: whether each of its neighbours left, up, up-left and up-right, and the
@@ -34,7 +54,7 @@ constexpr std::array<std::uint8_t, LEVELS> KIND{0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
 // one right), so that no neighbour needs a bounds check.
 template <typename CodeLevel>
 void Walk(std::uint8_t* levels, int width, int height, CodeLevel codeLevel) {
-    std::vector<std::uint16_t> odds(CONTEXTS * NODES, EVEN_ODDS);
+    std::vector<Odds> odds(CONTEXTS * NODES);
     const std::size_t stride = static_cast<std::size_t>(width) + 3;
     const auto w = static_cast<std::size_t>(width);
     std::vector<std::uint8_t> framed(stride * (static_cast<std::size_t>(height) + 2), 0);
@@ -66,17 +86,15 @@ void Walk(std::uint8_t* levels, int width, int height, CodeLevel codeLevel) {
 
 class RangeEncoder {
 public:
-    void Bit(std::uint16_t& odds, int bit) {
-        const std::uint32_t bound = (_range >> PROBABILITY_BITS) * odds;
+    void Bit(Odds& odds, int bit) {
+        const std::uint32_t bound = (_range >> PROBABILITY_BITS) * odds.ChanceOfZero();
         if (bit == 0) {
             _range = bound;
-            odds = static_cast<std::uint16_t>(odds +
-                                              (((1u << PROBABILITY_BITS) - odds) >> ADAPT_SHIFT));
         } else {
             _low += bound;
             _range -= bound;
-            odds = static_cast<std::uint16_t>(odds - (odds >> ADAPT_SHIFT));
         }
+        odds.Learn(bit);
         while (_range < TOP) {
             _range <<= 8;
             ShiftLow();
@@ -124,19 +142,17 @@ public:
         }
     }
 
-    int Bit(std::uint16_t& odds) {
-        const std::uint32_t bound = (_range >> PROBABILITY_BITS) * odds;
+    int Bit(Odds& odds) {
+        const std::uint32_t bound = (_range >> PROBABILITY_BITS) * odds.ChanceOfZero();
         int bit = 0;
         if (_code < bound) {
             _range = bound;
-            odds = static_cast<std::uint16_t>(odds +
-                                              (((1u << PROBABILITY_BITS) - odds) >> ADAPT_SHIFT));
         } else {
             _code -= bound;
             _range -= bound;
-            odds = static_cast<std::uint16_t>(odds - (odds >> ADAPT_SHIFT));
             bit = 1;
         }
+        odds.Learn(bit);
         while (_range < TOP) {
             _range <<= 8;
             _code = (_code << 8) | Next();
@@ -177,7 +193,7 @@ std::vector<std::uint8_t> Encode(std::span<const std::uint8_t> levels, int width
         image[i] = std::min<std::uint8_t>(levels[i], LEVELS - 1);
     }
     RangeEncoder encoder;
-    Walk(image.data(), width, height, [&](std::uint16_t* odds, int foretold, std::uint8_t& level) {
+    Walk(image.data(), width, height, [&](Odds* odds, int foretold, std::uint8_t& level) {
         const int value = level;
         encoder.Bit(odds[0], value == foretold ? 0 : 1);
         if (value == foretold) {
@@ -201,18 +217,17 @@ bool Decode(std::span<const std::uint8_t> coded, int width, int height,
         return false;
     }
     coverage.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
-    Walk(coverage.data(), width, height,
-         [&](std::uint16_t* odds, int foretold, std::uint8_t& level) {
-             if (decoder.Bit(odds[0]) == 0) {
-                 level = static_cast<std::uint8_t>(foretold);
-                 return;
-             }
-             int node = 1;
-             for (int bit = 0; bit < LEVEL_BITS; ++bit) {
-                 node = node * 2 + decoder.Bit(odds[node]);
-             }
-             level = static_cast<std::uint8_t>(node - NODES);
-         });
+    Walk(coverage.data(), width, height, [&](Odds* odds, int foretold, std::uint8_t& level) {
+        if (decoder.Bit(odds[0]) == 0) {
+            level = static_cast<std::uint8_t>(foretold);
+            return;
+        }
+        int node = 1;
+        for (int bit = 0; bit < LEVEL_BITS; ++bit) {
+            node = node * 2 + decoder.Bit(odds[node]);
+        }
+        level = static_cast<std::uint8_t>(node - NODES);
+    });
     if (decoder.Overrun()) {
         error = fmt::format("the image's {} coded bytes end before its {}x{} texels do",
                             coded.size(), width, height);
