@@ -66,7 +66,7 @@ void Walk(std::uint8_t* levels, int width, int height, CodeLevel codeLevel) {
         std::uint8_t* row = framed.data() + (y + 2) * stride + 2;
         const std::uint8_t* up = row - stride;
         const std::uint8_t* upUp = up - stride;
-        for (std::size_t x = 0; x < w; ++x) {
+        for (std::ptrdiff_t x = 0; x < width; ++x) {
             const int left = row[x - 1];
             const int upper = up[x];
             const int upperLeft = up[x - 1];
@@ -187,6 +187,10 @@ private:
 }  // namespace
 
 std::vector<std::uint8_t> Encode(std::span<const std::uint8_t> levels, int width, int height) {
+    if (width < 1 || height < 1) {
+        width = 0;
+        height = 0;
+    }
     std::vector<std::uint8_t> image(
         static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
     for (std::size_t i = 0; i < std::min(image.size(), levels.size()); ++i) {
@@ -211,6 +215,10 @@ std::vector<std::uint8_t> Encode(std::span<const std::uint8_t> levels, int width
 
 bool Decode(std::span<const std::uint8_t> coded, int width, int height,
             std::vector<std::uint8_t>& coverage, std::string& error) {
+    if (width < 1 || height < 1) {
+        error = fmt::format("an image of {}x{} texels has nothing to decode", width, height);
+        return false;
+    }
     RangeDecoder decoder(coded);
     if (!decoder.StartsWell()) {
         error = "the image's coded bytes do not start as the baker writes them";
@@ -234,7 +242,8 @@ bool Decode(std::span<const std::uint8_t> coded, int width, int height,
         return false;
     }
     if (decoder.Unread() != 0 || decoder.Code() != 0) {
-        error = fmt::format("the image's coded bytes run on past its {}x{} texels", width, height);
+        error =
+            fmt::format("the image's coded bytes do not end with its {}x{} texels", width, height);
         return false;
     }
     for (std::uint8_t& value : coverage) {

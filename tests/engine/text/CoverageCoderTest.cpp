@@ -70,7 +70,7 @@ TEST(CoverageCoderTest, RefusesBytesThatEndEarlyRunOnOrWereNotCoded) {
         {"nothing", {}, "end before"},
         {"cut by a byte", cut, "end before its 64x40"},
         {"cut in half", {coded.begin(), coded.begin() + 50}, "end before"},
-        {"a byte more", longer, "run on past"},
+        {"a byte more", longer, "do not end with its 64x40"},
         {"first byte not 0", badStart, "do not start"},
         {"all 0xFF", std::vector<std::uint8_t>(coded.size(), 0xFF), "do not start"},
     };
@@ -85,6 +85,8 @@ TEST(CoverageCoderTest, RefusesBytesThatEndEarlyRunOnOrWereNotCoded) {
     std::string error;
     EXPECT_FALSE(Coder::Decode(coded, 64, 80, coverage, error));
     EXPECT_FALSE(Coder::Decode(coded, 64, 20, coverage, error));
+    EXPECT_FALSE(Coder::Decode(coded, 0, 40, coverage, error));
+    EXPECT_NE(error.find("0x40"), std::string::npos) << error;
 }
 
 TEST(CoverageCoderTest, ChecksumIsCrc32) {
