@@ -11,7 +11,7 @@ namespace Engine {
 // glyph's edge is one or two texels wide, and 17 steps of 255 there do not show), and most of the
 // image is empty or full ink that the texels around it foretell: each texel's level is coded bit by
 // bit with an adaptive binary range coder whose odds depend on the texels left of it and above it.
-// The game's atlas codes to a little over half of what gzip makes of the same 16 levels.
+// The game's atlas codes to under half of what gzip makes of the same 16 levels.
 namespace CoverageCoder {
 
 inline constexpr int LEVELS = 16;
