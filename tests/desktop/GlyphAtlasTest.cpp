@@ -43,7 +43,8 @@ void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_
               static_cast<std::streamsize>(bytes.size()));
 }
 
-// The built atlas spoilt three ways: cut short, overwritten in its tables, emptied.
+// The built atlas spoilt four ways: cut short, overwritten in its tables, emptied, marked as of the
+// version before (which kept its image raw).
 struct Damage {
     const char* what;
     std::vector<std::uint8_t> (*spoil)(std::vector<std::uint8_t>);
@@ -63,6 +64,12 @@ const Damage DAMAGES[] = {
          return b;
      }},
     {"empty", [](std::vector<std::uint8_t>) { return std::vector<std::uint8_t>{}; }},
+    {"older",
+     [](std::vector<std::uint8_t> b) {
+         b[4] = 1;
+         b[5] = 0;
+         return b;
+     }},
 };
 
 // Entries that are not files, put where the atlas belongs.
@@ -154,6 +161,10 @@ TEST_F(GlyphAtlasLoadTest, ADamagedTruncatedOrEmptyAtlasIsRefusedWithAnError) {
         EXPECT_EQ(line.level, Engine::LogLevel::Error) << line.text;
         EXPECT_NE(line.text.find(path.string()), std::string::npos) << line.text;
         EXPECT_NE(line.text.find("no text is drawn"), std::string::npos) << line.text;
+        if (std::string(damage.what) == "older") {
+            EXPECT_NE(line.text.find("version 1 (this program reads version 2"), std::string::npos)
+                << line.text;
+        }
     }
     Engine::LogCapture log;
     EXPECT_EQ(GlyphAtlas::Load(temp.Path() / "none.bin"), nullptr);

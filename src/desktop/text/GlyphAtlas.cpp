@@ -34,7 +34,8 @@ std::unique_ptr<GlyphAtlas> GlyphAtlas::FromBytes(std::string_view name,
                                                   std::span<const std::uint8_t> bytes) {
     Engine::GlyphAtlasReadResult read = Engine::GlyphAtlasReader::Read(bytes);
     if (!read.atlas) {
-        Engine::LogError("Glyph atlas '{}' is damaged ({}); no text is drawn", name, read.error);
+        Engine::LogError("Glyph atlas '{}' cannot be used ({}); no text is drawn", name,
+                         read.error);
         return nullptr;
     }
     std::unique_ptr<GlyphAtlas> atlas(new GlyphAtlas());

@@ -7,8 +7,8 @@
 
 namespace Engine {
 
-// The glyph atlas file: the text faces the game draws, rasterised ahead of time into one 8-bit
-// coverage image, with the metrics that lay text out. The build bakes it from the font files, so
+// The glyph atlas file: the text faces the game draws, rasterised ahead of time into one coverage
+// image, with the metrics that lay text out. The build bakes it from the font files, so
 // the game never parses a font. All numbers are little-endian:
 //
 //   header   magic "GGA1", u16 version, u16 face count, u16 image width, u16 image height
@@ -17,8 +17,11 @@ namespace Engine {
 //            u16 kerning pair count; per pair: u16 left glyph, u16 right glyph, i16 amount
 //            u8 size count; per size: u16 pixel size, u16 box count, per box: u16 glyph,
 //            u16 x, y, width, height, i16 offset x, offset y
-
-//   image    width * height coverage bytes, row by row from the top; nothing after it
+//   image    u32 coded length, u32 CRC-32 of the coded bytes, the coded bytes; nothing after them
+//
+// The image is kept at 16 levels of coverage, coded as CoverageCoder describes; read, it is
+// width * height coverage bytes (0, 17, ..., 255), row by row from the top. Version 1 kept the
+// 256 levels raw and is refused: the build bakes the atlas afresh.
 //
 // Glyph 0 of a face is its "missing glyph" box (code point 0); the others follow in ascending code
 // point order. Kerning pairs are sorted by left glyph, then right glyph. A size holds the glyphs
@@ -59,7 +62,7 @@ struct GlyphFaceData {
 
 struct GlyphAtlasData {
     static constexpr std::array<char, 4> MAGIC{'G', 'G', 'A', '1'};
-    static constexpr std::uint16_t VERSION = 1;
+    static constexpr std::uint16_t VERSION = 2;
     // Bounds of what a reader accepts, well above what the game bakes.
     static constexpr int MAX_FACES = 16;
     static constexpr int MAX_IMAGE_SIDE = 4096;
@@ -72,7 +75,7 @@ struct GlyphAtlasData {
 
     int width = 0;
     int height = 0;
-    std::vector<std::uint8_t> pixels;  // width * height
+    std::vector<std::uint8_t> pixels;  // width * height; the file keeps 16 levels of them
     std::vector<GlyphFaceData> faces;
 };
 

@@ -8,6 +8,8 @@
 
 #include <fmt/format.h>
 
+#include "engine/text/CoverageCoder.h"
+
 namespace Engine {
 
 namespace {
@@ -205,7 +207,9 @@ GlyphAtlasData ReadAtlas(std::span<const std::uint8_t> bytes) {
     const int version = in.U16("the header");
     if (version != Atlas::VERSION) {
         throw FormatError(
-            fmt::format("version {} (this program reads version {})", version, Atlas::VERSION));
+            fmt::format("version {} (this program reads version {} only: rebuild the "
+                        "assets)",
+                        version, Atlas::VERSION));
     }
     const int faceCount = in.U16("the header");
     GlyphAtlasData atlas;
@@ -227,15 +231,22 @@ GlyphAtlasData ReadAtlas(std::span<const std::uint8_t> bytes) {
                 fmt::format("face {} repeats the name '{}'", i, atlas.faces.back().name));
         }
     }
-    const std::size_t imageBytes =
-        static_cast<std::size_t>(atlas.width) * static_cast<std::size_t>(atlas.height);
-    if (in.Remaining() != imageBytes) {
+    const std::size_t codedBytes = in.U32("the image's length");
+    const std::uint32_t checksum = in.U32("the image's check value");
+    if (in.Remaining() != codedBytes) {
         throw FormatError(
-            fmt::format("the {}x{} image needs {} bytes after byte {}, the file has {}",
-                        atlas.width, atlas.height, imageBytes, in.Position(), in.Remaining()));
+            fmt::format("the image's coded bytes: {} declared after byte {}, the "
+                        "file has {}",
+                        codedBytes, in.Position(), in.Remaining()));
     }
-    const auto image = in.Take(imageBytes, "the image");
-    atlas.pixels.assign(image.begin(), image.end());
+    const auto coded = in.Take(codedBytes, "the image");
+    if (CoverageCoder::Checksum(coded) != checksum) {
+        throw FormatError("the image's bytes do not match their check value");
+    }
+    std::string error;
+    if (!CoverageCoder::Decode(coded, atlas.width, atlas.height, atlas.pixels, error)) {
+        throw FormatError(error);
+    }
     return atlas;
 }
 

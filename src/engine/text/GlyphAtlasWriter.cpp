@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/text/CoverageCoder.h"
 #include "engine/text/GlyphAtlasReader.h"
 
 namespace Engine {
@@ -112,7 +113,15 @@ std::optional<std::vector<std::uint8_t>> GlyphAtlasWriter::Write(const GlyphAtla
             }
         }
     }
-    out.Out().insert(out.Out().end(), atlas.pixels.begin(), atlas.pixels.end());
+    std::vector<std::uint8_t> levels(atlas.pixels.size());
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        levels[i] = CoverageCoder::LevelOf(atlas.pixels[i]);
+    }
+    const std::vector<std::uint8_t> coded =
+        CoverageCoder::Encode(levels, atlas.width, atlas.height);
+    out.U32(static_cast<std::uint32_t>(coded.size()));
+    out.U32(CoverageCoder::Checksum(coded));
+    out.Out().insert(out.Out().end(), coded.begin(), coded.end());
     // Whatever the reader would refuse (order, bounds, limits) is refused now, at build time.
     GlyphAtlasReadResult check = GlyphAtlasReader::Read(out.Out());
     if (!check.atlas) {

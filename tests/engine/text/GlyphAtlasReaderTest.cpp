@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <iterator>
+
 #include <gtest/gtest.h>
 
 #include "engine/text/GlyphAtlasReader.h"
@@ -13,7 +16,8 @@ namespace {
 // Byte offsets in SmallAtlasBytes(), by the file layout: a 12-byte header; face "regular" from
 // byte 12 (name length, 7 name bytes, 8 bytes of metrics, glyph count at 28, four 6-byte glyphs
 // from 30, kerning count at 54, one pair from 56, size count at 62, 10 px at 63 with its box
-// count at 65 and three 14-byte boxes from 67, 40 px at 109 with one box from 113).
+// count at 65 and three 14-byte boxes from 67, 40 px at 109 with one box from 113); face "bold"
+// to 169, the image's length there, its check value at 173 and its coded bytes from 177.
 constexpr std::size_t UNITS_PER_EM = 20;
 constexpr std::size_t GLYPH_COUNT = 28;
 constexpr std::size_t GLYPHS = 30;
@@ -23,6 +27,8 @@ constexpr std::size_t SIZE_COUNT = 62;
 constexpr std::size_t FIRST_SIZE = 63;
 constexpr std::size_t FIRST_BOXES = 67;
 constexpr std::size_t SECOND_SIZE = 109;
+constexpr std::size_t IMAGE_LENGTH = 169;
+constexpr std::size_t IMAGE = 177;
 
 void Put16(std::vector<std::uint8_t>& bytes, std::size_t at, int value) {
     bytes[at] = static_cast<std::uint8_t>(value & 0xFF);
@@ -38,7 +44,8 @@ void Put32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value
 
 TEST(GlyphAtlasReaderTest, WhatTheWriterWritesReadsBackTheSame) {
     const std::vector<std::uint8_t> bytes = Testing::SmallAtlasBytes();
-    ASSERT_EQ(bytes.size(), 127u + 42u + 16u * 8u) << "the layout the offsets below rely on";
+    ASSERT_GT(bytes.size(), IMAGE) << "the layout the offsets below rely on";
+    EXPECT_EQ(bytes[IMAGE_LENGTH] | (bytes[IMAGE_LENGTH + 1] << 8), bytes.size() - IMAGE);
     const auto read = GlyphAtlasReader::Read(bytes);
     ASSERT_TRUE(read.atlas.has_value()) << read.error;
     const GlyphAtlasData expected = Testing::SmallAtlas();
@@ -76,7 +83,9 @@ TEST(GlyphAtlasReaderTest, DamagedFilesAreRefusedWithTheReason) {
     const Case cases[] = {
         {"empty", [](B& b) { b.clear(); }, "empty"},
         {"magic", [](B& b) { b[0] = 'X'; }, "not a glyph atlas"},
-        {"version", [](B& b) { Put16(b, 4, 2); }, "version 2"},
+        {"an older version", [](B& b) { Put16(b, 4, 1); },
+         "version 1 (this program reads version 2"},
+        {"a newer version", [](B& b) { Put16(b, 4, 3); }, "version 3"},
         {"no faces", [](B& b) { Put16(b, 6, 0); }, "0 faces"},
         {"too many faces", [](B& b) { Put16(b, 6, 17); }, "17 faces"},
         {"no width", [](B& b) { Put16(b, 8, 0); }, "0x8"},
@@ -101,8 +110,14 @@ TEST(GlyphAtlasReaderTest, DamagedFilesAreRefusedWithTheReason) {
         {"boxes out of order", [](B& b) { Put16(b, FIRST_BOXES + 14, 0); }, "glyphs ascend"},
         {"box past the right", [](B& b) { Put16(b, FIRST_BOXES + 28 + 2, 14); }, "outside"},
         {"box past the bottom", [](B& b) { Put16(b, FIRST_BOXES + 28 + 8, 9); }, "outside"},
-        {"image cut short", [](B& b) { b.pop_back(); }, "image needs 128 bytes"},
-        {"bytes after the image", [](B& b) { b.push_back(0); }, "image needs 128 bytes"},
+        {"image cut short", [](B& b) { b.pop_back(); }, "declared after byte 177"},
+        {"bytes after the image", [](B& b) { b.push_back(0); }, "declared after byte 177"},
+        {"no image", [](B& b) { b.resize(IMAGE_LENGTH); }, "truncated in the image's length"},
+        {"no check value", [](B& b) { b.resize(IMAGE_LENGTH + 6); }, "truncated"},
+        {"image length past the file", [](B& b) { Put32(b, IMAGE_LENGTH, 0xFFFFFFFFu); },
+         "4294967295 declared"},
+        {"a coded byte changed", [](B& b) { b[IMAGE + 3] ^= 0x10; }, "check value"},
+        {"the check value changed", [](B& b) { b[IMAGE_LENGTH + 4] ^= 0x01; }, "check value"},
     };
     for (const Case& c : cases) {
         std::vector<std::uint8_t> bytes = Testing::SmallAtlasBytes();
@@ -111,6 +126,21 @@ TEST(GlyphAtlasReaderTest, DamagedFilesAreRefusedWithTheReason) {
         EXPECT_FALSE(read.atlas.has_value()) << c.what;
         EXPECT_NE(read.error.find(c.fragment), std::string::npos) << c.what << ": " << read.error;
     }
+}
+
+TEST(GlyphAtlasWriterTest, KeepsEachTexelAtTheNearestOfSixteenLevels) {
+    GlyphAtlasData atlas = Testing::SmallAtlas();
+    const std::uint8_t written[] = {0, 8, 9, 25, 26, 100, 128, 135, 246, 247, 254, 255};
+    const std::uint8_t read[] = {0, 0, 17, 17, 34, 102, 136, 136, 238, 255, 255, 255};
+    std::copy(std::begin(written), std::end(written), atlas.pixels.begin());
+    std::string error;
+    const auto bytes = GlyphAtlasWriter::Write(atlas, error);
+    ASSERT_TRUE(bytes.has_value()) << error;
+    const auto back = GlyphAtlasReader::Read(*bytes);
+    ASSERT_TRUE(back.atlas.has_value()) << back.error;
+    EXPECT_EQ(
+        std::vector<std::uint8_t>(back.atlas->pixels.begin(), back.atlas->pixels.begin() + 12),
+        std::vector<std::uint8_t>(std::begin(read), std::end(read)));
 }
 
 TEST(GlyphAtlasReaderTest, EveryCutOfAFileIsRefused) {

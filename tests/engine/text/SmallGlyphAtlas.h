@@ -12,16 +12,16 @@
 namespace Testing {
 
 // A tiny atlas for the reader and the layout, small enough to reason about byte by byte:
-//   a 16x8 image; face "regular": 1000 units per em, glyphs 0 (missing), 'A', 'B', 'C';
-//   kerning A then B -50; at 10 px the missing glyph, A and B; at 40 px A alone ('C' is baked
-//   at no size). Face "bold": the missing glyph alone, at 10 px.
+//   a 16x8 image of the 16 levels the file keeps; face "regular": 1000 units per em, glyphs 0
+//   (missing), 'A', 'B', 'C'; kerning A then B -50; at 10 px the missing glyph, A and B; at 40 px A
+//   alone ('C' is baked at no size). Face "bold": the missing glyph alone, at 10 px.
 inline Engine::GlyphAtlasData SmallAtlas() {
     Engine::GlyphAtlasData atlas;
     atlas.width = 16;
     atlas.height = 8;
     atlas.pixels.resize(16 * 8);
     for (std::size_t i = 0; i < atlas.pixels.size(); ++i) {
-        atlas.pixels[i] = static_cast<std::uint8_t>(i * 2);
+        atlas.pixels[i] = static_cast<std::uint8_t>((i * 7 % 16) * 17);
     }
     Engine::GlyphFaceData regular;
     regular.name = "regular";
