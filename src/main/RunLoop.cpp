@@ -1,10 +1,8 @@
 #include "main/RunLoop.h"
 
-#include <fstream>
-#include <sstream>
-
 #include <fmt/format.h>
 
+#include "engine/FileUtil.h"
 #include "engine/Runtime.h"
 #include "game/app/CommonData.h"
 #include "game/app/SceneManager.h"
@@ -47,7 +45,7 @@ private:
 };
 
 RunLoop::RunLoop(const RunnerOptions& options, const RunnerScript* script, Engine::Runtime& runtime,
-                 ScriptHooks hooks, std::ostream& traceOut, RunLoopSettings settings)
+                 ScriptHooks hooks, TraceOut& traceOut, RunLoopSettings settings)
     : _options(options),
       _script(script),
       _runtime(runtime),
@@ -87,19 +85,18 @@ RunLoop::RunLoop(const RunnerOptions& options, const RunnerScript* script, Engin
                 entry.file_size(sizeError) > MAX_RECORDED_DATA_FILE_BYTES) {
                 continue;
             }
-            std::ifstream in(entry.path(), std::ios::binary);
-            std::ostringstream bytes;
-            bytes << in.rdbuf();
-            record.dataFiles[entry.path().filename().string()] = bytes.str();
+            // A file that cannot be read is recorded empty, as it reads.
+            record.dataFiles[entry.path().filename().string()] =
+                Engine::FileUtil::ReadFile(entry.path()).value_or(std::string());
         }
         runtime.GetInput().SetEventListener(_recorder.get());
     }
     Engine::Trace& trace = runtime.GetTrace();
     trace.AddListener([this](const nlohmann::ordered_json& event) {
         if (_options.trace) {
-            _traceOut << Engine::Trace::Text(event) << '\n';
+            _traceOut.WriteLine(Engine::Trace::Text(event));
             if (_settings.flushEachTraceLine) {
-                _traceOut.flush();
+                _traceOut.Flush();
             }
         }
         _player.Observe(event);

@@ -1,13 +1,13 @@
 #pragma once
 
 #include <memory>
-#include <ostream>
 #include <string>
 
 #include "main/ReplayFile.h"
 #include "main/RunnerOptions.h"
 #include "main/RunnerScript.h"
 #include "main/ScriptPlayer.h"
+#include "main/TraceOut.h"
 #include "solver/ShotPlan.h"
 
 namespace Engine {
@@ -47,7 +47,7 @@ struct RunLoopSettings {
 class RunLoop {
 public:
     RunLoop(const RunnerOptions& options, const RunnerScript* script, Engine::Runtime& runtime,
-            ScriptHooks hooks, std::ostream& traceOut, RunLoopSettings settings);
+            ScriptHooks hooks, TraceOut& traceOut, RunLoopSettings settings);
     ~RunLoop();
     RunLoop(const RunLoop&) = delete;
     RunLoop& operator=(const RunLoop&) = delete;
@@ -76,7 +76,7 @@ private:
     Engine::Runtime& _runtime;
     ScriptHooks _hooks;
     ScriptPlayer _player;
-    std::ostream& _traceOut;
+    TraceOut& _traceOut;
     RunLoopSettings _settings;
     std::unique_ptr<Solver::PlanPlayer> _autoplay;
     std::unique_ptr<Recorder> _recorder;
