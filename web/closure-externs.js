@@ -55,3 +55,7 @@ GlassfallShared.tileShotRefusal;
 GlassfallShared.trace;
 GlassfallShared.wantsFrameStats;
 GlassfallShared.writeDataOut;
+
+// Browser interfaces newer than the minifier's own list of them: Web Locks (js/saveLock.js).
+GlassfallShared.locks;
+GlassfallShared.request;
