@@ -15,6 +15,7 @@
 #include "main/FrameStatsWindow.h"
 #include "main/HeadlessRunner.h"
 #include "main/RunLoop.h"
+#include "main/RunLoopTools.h"
 #include "main/ScriptPlayer.h"
 #include "main/StreamTraceOut.h"
 
@@ -165,6 +166,7 @@ int RunDesktop(const RunnerOptions& options, const RunnerScript* script, std::os
     if (options.autoplay) {
         settings.autoplayPlans = &plans;
     }
+    settings.tools = &CommandLineRunLoopTools();
     StreamTraceOut traceLines(traceOut);
     RunLoop loop(options, script, runtime, std::move(hooks), traceLines, settings);
     const glm::ivec2 screen = platform->ScreenSize();

@@ -21,6 +21,7 @@
 #include "main/FileProvenBoards.h"
 #include "main/InterruptGuard.h"
 #include "main/ReplayDataDir.h"
+#include "main/RunLoopTools.h"
 #include "main/SolveCommand.h"
 #include "main/StreamTraceOut.h"
 
@@ -56,6 +57,7 @@ int RunHeadless(const RunnerOptions& options, const RunnerScript* script, std::o
         settings.autoplayPlans = &plans;
     }
     settings.lesson = options.lesson;
+    settings.tools = &CommandLineRunLoopTools();
     StreamTraceOut traceLines(traceOut);
     RunLoop loop(options, script, runtime, std::move(hooks), traceLines, settings);
     if (loop.Start()) {

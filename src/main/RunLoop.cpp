@@ -10,7 +10,6 @@
 #include "main/ExitStatus.h"
 #include "main/InterruptGuard.h"
 #include "main/StateHash.h"
-#include "solver/PlanPlayer.h"
 
 namespace Glassfall {
 
@@ -62,10 +61,12 @@ RunLoop::RunLoop(const RunnerOptions& options, const RunnerScript* script, Engin
         _settings.lesson = _replay->lesson;
     }
     if (_settings.autoplayPlans != nullptr && _replay == nullptr) {
-        Solver::PlanPlayer::Settings autoplay;
-        autoplay.plans = *_settings.autoplayPlans;
-        _autoplay =
-            std::make_unique<Solver::PlanPlayer>(runtime, _hooks.queueInput, std::move(autoplay));
+        if (_settings.tools != nullptr && _settings.tools->makeAutoplay != nullptr) {
+            _autoplay =
+                _settings.tools->makeAutoplay(runtime, _hooks.queueInput, *_settings.autoplayPlans);
+        } else {
+            Engine::LogError("This build does not autoplay; the run plays without it");
+        }
     }
     if (!_options.recordPath.empty()) {
         _recorder = std::make_unique<Recorder>(_frame);
@@ -128,6 +129,9 @@ RunLoop::~RunLoop() {
 
 bool RunLoop::Start() {
     RegisterAppScenes(_runtime);
+    if (_settings.tools != nullptr && _settings.tools->registerMoreScenes != nullptr) {
+        _settings.tools->registerMoreScenes(_runtime);
+    }
     const std::string first = _options.scene.empty() ? FirstSceneName() : _options.scene;
     if (!_runtime.GetScenes().LoadAdditiveAsync(first).IsValid()) {
         _status = EXIT_FAILURE_RUN;
@@ -256,8 +260,10 @@ void RunLoop::FinishRecording() {
     }
     _runtime.GetInput().SetEventListener(nullptr);
     _recorder->record.exitStatus = _status;
-    std::string error;
-    if (!SaveReplayFile(_options.recordPath, _recorder->record, error)) {
+    std::string error = "this build writes no recordings";
+    const bool canSave = _settings.tools != nullptr && _settings.tools->saveRecording != nullptr;
+    if (!canSave ||
+        !_settings.tools->saveRecording(_options.recordPath, _recorder->record, error)) {
         Engine::LogError("The recording '{}' could not be written: {}",
                          _options.recordPath.string(), error);
         if (_status == EXIT_OK) {
