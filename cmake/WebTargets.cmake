@@ -145,6 +145,16 @@ if(GLASSFALL_CLOSURE_COMPILER)
         "${CMAKE_COMMAND} -E env EM_CLOSURE_COMPILER=${GLASSFALL_CLOSURE_COMPILER}")
 endif()
 target_link_options(glassfall_page PRIVATE ${page_link_options})
+# emcc optimises the wasm before it takes out the exports and imports that the loader does not use;
+# one more size pass over the finished file takes what that leaves behind (2.4 KB gzipped). The
+# features are the ones the build uses: wasm exceptions and mutable globals, nothing newer.
+find_program(GLASSFALL_WASM_OPT wasm-opt)
+if(GLASSFALL_WASM_OPT)
+    add_custom_command(TARGET glassfall_page POST_BUILD
+        COMMAND ${GLASSFALL_WASM_OPT} --enable-exception-handling --enable-mutable-globals -Oz
+            ${GLASSFALL_DIST}/glassfall.wasm -o ${GLASSFALL_DIST}/glassfall.wasm
+        COMMENT "Optimising the page's wasm once more for size")
+endif()
 # dist/ as the server sends it: the page program's files, the page's own files from web/, and
 # last, once every file is in place, the compressed copies. Build-time scripts of the page run under
 # the same node as the build's tools.

@@ -58,7 +58,8 @@ struct RunLoopSettings {
     bool flushEachTraceLine = false;
     // With --autoplay: the plans by board name, solved before the runtime started.
     const Solver::PlanBook* autoplayPlans = nullptr;
-    // Autoplay and recordings; without them a run asked for either fails at its end.
+    // Autoplay, recordings and the test scene. Without them a run asked to autoplay says so and
+    // plays without, and one asked to record fails at its end.
     const RunLoopTools* tools = nullptr;
     // The run offers the first-play lesson (a replay offers it when its run did).
     bool lesson = false;
