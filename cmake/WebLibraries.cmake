@@ -18,11 +18,16 @@ endforeach()
 add_library(glassfall_web_headers INTERFACE)
 target_include_directories(glassfall_web_headers SYSTEM INTERFACE ${GLASSFALL_WEB_INCLUDE})
 # fmt has no 32-bit library here: its header-only form compiles the formatting into each user.
+# The game never formats by locale, and fmt's locale support alone brings the whole of the C++
+# locale machinery (every facet of every character type) into the page: without a locale,
+# fmt groups no digits, as in the "C" locale. Nor does it format 128-bit integers, which the game
+# has none of; its float formatting then works in 64-bit halves, to the same digits.
 add_library(fmt::fmt ALIAS glassfall_web_headers)
 add_library(nlohmann_json::nlohmann_json ALIAS glassfall_web_headers)
 add_library(glm::glm ALIAS glassfall_web_headers)
 add_library(CLI11::CLI11 ALIAS glassfall_web_headers)
-target_compile_definitions(glassfall_web_headers INTERFACE FMT_HEADER_ONLY)
+target_compile_definitions(glassfall_web_headers INTERFACE FMT_HEADER_ONLY
+    FMT_STATIC_THOUSANDS_SEPARATOR=0 FMT_USE_INT128=0)
 
 # Exceptions are part of the code's contract (bad input throws and is caught); emscripten drops
 # them unless asked. Wasm's own exceptions are smaller and faster than the JavaScript emulation.

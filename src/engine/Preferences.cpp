@@ -23,7 +23,7 @@ void Preferences::EnsureLoaded() {
         if (!bytes) {
             throw std::runtime_error("cannot read the file");
         }
-        const nlohmann::json document = nlohmann::json::parse(*bytes);
+        const nlohmann::ordered_json document = nlohmann::ordered_json::parse(*bytes);
         if (!document.is_object()) {
             throw std::runtime_error("not a JSON object");
         }
@@ -43,7 +43,8 @@ void Preferences::EnsureLoaded() {
 }
 
 void Preferences::Persist() {
-    nlohmann::json document = nlohmann::json::object();
+    // The keys go in in the map's order, sorted, as the file has always had them.
+    nlohmann::ordered_json document = nlohmann::ordered_json::object();
     for (const auto& [key, value] : _values) {
         document[key] = value;
     }

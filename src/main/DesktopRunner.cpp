@@ -15,7 +15,9 @@
 #include "main/FrameStatsWindow.h"
 #include "main/HeadlessRunner.h"
 #include "main/RunLoop.h"
+#include "main/RunLoopTools.h"
 #include "main/ScriptPlayer.h"
+#include "main/StreamTraceOut.h"
 
 namespace Glassfall {
 
@@ -167,7 +169,9 @@ int RunDesktop(const RunnerOptions& options, const RunnerScript* script, std::os
     if (options.autoplay) {
         settings.autoplayPlans = &plans;
     }
-    RunLoop loop(options, script, runtime, std::move(hooks), traceOut, settings);
+    settings.tools = &CommandLineRunLoopTools();
+    StreamTraceOut traceLines(traceOut);
+    RunLoop loop(options, script, runtime, std::move(hooks), traceLines, settings);
     const glm::ivec2 screen = platform->ScreenSize();
     Engine::LogInfo("Window {}x{}: {}", screen.x, screen.y, platform->Describe());
     trace.Emit(

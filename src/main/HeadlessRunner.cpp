@@ -21,7 +21,9 @@
 #include "main/FileProvenBoards.h"
 #include "main/InterruptGuard.h"
 #include "main/ReplayDataDir.h"
+#include "main/RunLoopTools.h"
 #include "main/SolveCommand.h"
+#include "main/StreamTraceOut.h"
 
 namespace Glassfall {
 
@@ -55,7 +57,9 @@ int RunHeadless(const RunnerOptions& options, const RunnerScript* script, std::o
         settings.autoplayPlans = &plans;
     }
     settings.lesson = options.lesson;
-    RunLoop loop(options, script, runtime, std::move(hooks), traceOut, settings);
+    settings.tools = &CommandLineRunLoopTools();
+    StreamTraceOut traceLines(traceOut);
+    RunLoop loop(options, script, runtime, std::move(hooks), traceLines, settings);
     if (loop.Start()) {
         while (loop.Frame(options.dt)) {
         }

@@ -1,11 +1,11 @@
 #include "main/ReplayFile.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <limits>
-#include <sstream>
+#include <string_view>
 #include <system_error>
 
 #include <fmt/format.h>
@@ -309,10 +309,12 @@ std::optional<ReplayRecord> ReplayRecord::Parse(const std::string& text, std::st
     ReplayRecord record;
     try {
         ReadHeader(header, record);
-        std::istringstream lines(body.substr(headerEnd + 1));
-        std::string line;
+        const std::string lines = body.substr(headerEnd + 1);
         bool stepsRead = false;
-        while (std::getline(lines, line)) {
+        for (std::size_t start = 0; start < lines.size();) {
+            const std::size_t end = std::min(lines.find('\n', start), lines.size());
+            const std::string_view line = std::string_view(lines).substr(start, end - start);
+            start = end + 1;
             if (stepsRead) {
                 throw std::runtime_error("lines after the steps");
             }
@@ -343,10 +345,14 @@ bool SaveReplayFile(const std::filesystem::path& path, const ReplayRecord& recor
                     std::string& error) {
     const std::filesystem::path temporary = path.string() + ".tmp";
     {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << record.Serialize();
-        out.flush();
-        if (!out) {
+        std::FILE* out = std::fopen(temporary.c_str(), "wb");
+        if (out == nullptr) {
+            error = "it cannot be written";
+            return false;
+        }
+        const std::string text = record.Serialize();
+        const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+        if (std::fclose(out) != 0 || !written) {
             error = "it cannot be written";
             return false;
         }

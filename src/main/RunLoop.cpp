@@ -1,10 +1,8 @@
 #include "main/RunLoop.h"
 
-#include <fstream>
-#include <sstream>
-
 #include <fmt/format.h>
 
+#include "engine/FileUtil.h"
 #include "engine/Runtime.h"
 #include "game/app/CommonData.h"
 #include "game/app/SceneManager.h"
@@ -12,7 +10,6 @@
 #include "main/ExitStatus.h"
 #include "main/InterruptGuard.h"
 #include "main/StateHash.h"
-#include "solver/PlanPlayer.h"
 
 namespace Glassfall {
 
@@ -47,7 +44,7 @@ private:
 };
 
 RunLoop::RunLoop(const RunnerOptions& options, const RunnerScript* script, Engine::Runtime& runtime,
-                 ScriptHooks hooks, std::ostream& traceOut, RunLoopSettings settings)
+                 ScriptHooks hooks, TraceOut& traceOut, RunLoopSettings settings)
     : _options(options),
       _script(script),
       _runtime(runtime),
@@ -64,10 +61,12 @@ RunLoop::RunLoop(const RunnerOptions& options, const RunnerScript* script, Engin
         _settings.lesson = _replay->lesson;
     }
     if (_settings.autoplayPlans != nullptr && _replay == nullptr) {
-        Solver::PlanPlayer::Settings autoplay;
-        autoplay.plans = *_settings.autoplayPlans;
-        _autoplay =
-            std::make_unique<Solver::PlanPlayer>(runtime, _hooks.queueInput, std::move(autoplay));
+        if (_settings.tools != nullptr && _settings.tools->makeAutoplay != nullptr) {
+            _autoplay =
+                _settings.tools->makeAutoplay(runtime, _hooks.queueInput, *_settings.autoplayPlans);
+        } else {
+            Engine::LogError("This build does not autoplay; the run plays without it");
+        }
     }
     if (!_options.recordPath.empty()) {
         _recorder = std::make_unique<Recorder>(_frame);
@@ -87,19 +86,18 @@ RunLoop::RunLoop(const RunnerOptions& options, const RunnerScript* script, Engin
                 entry.file_size(sizeError) > MAX_RECORDED_DATA_FILE_BYTES) {
                 continue;
             }
-            std::ifstream in(entry.path(), std::ios::binary);
-            std::ostringstream bytes;
-            bytes << in.rdbuf();
-            record.dataFiles[entry.path().filename().string()] = bytes.str();
+            // A file that cannot be read is recorded empty, as it reads.
+            record.dataFiles[entry.path().filename().string()] =
+                Engine::FileUtil::ReadFile(entry.path()).value_or(std::string());
         }
         runtime.GetInput().SetEventListener(_recorder.get());
     }
     Engine::Trace& trace = runtime.GetTrace();
     trace.AddListener([this](const nlohmann::ordered_json& event) {
         if (_options.trace) {
-            _traceOut << Engine::Trace::Text(event) << '\n';
+            _traceOut.WriteLine(Engine::Trace::Text(event));
             if (_settings.flushEachTraceLine) {
-                _traceOut.flush();
+                _traceOut.Flush();
             }
         }
         _player.Observe(event);
@@ -131,6 +129,9 @@ RunLoop::~RunLoop() {
 
 bool RunLoop::Start() {
     RegisterAppScenes(_runtime);
+    if (_settings.tools != nullptr && _settings.tools->registerMoreScenes != nullptr) {
+        _settings.tools->registerMoreScenes(_runtime);
+    }
     const std::string first = _options.scene.empty() ? FirstSceneName() : _options.scene;
     if (!_runtime.GetScenes().LoadAdditiveAsync(first).IsValid()) {
         _status = EXIT_FAILURE_RUN;
@@ -259,8 +260,10 @@ void RunLoop::FinishRecording() {
     }
     _runtime.GetInput().SetEventListener(nullptr);
     _recorder->record.exitStatus = _status;
-    std::string error;
-    if (!SaveReplayFile(_options.recordPath, _recorder->record, error)) {
+    std::string error = "this build writes no recordings";
+    const bool canSave = _settings.tools != nullptr && _settings.tools->saveRecording != nullptr;
+    if (!canSave ||
+        !_settings.tools->saveRecording(_options.recordPath, _recorder->record, error)) {
         Engine::LogError("The recording '{}' could not be written: {}",
                          _options.recordPath.string(), error);
         if (_status == EXIT_OK) {

@@ -1,21 +1,21 @@
 #pragma once
 
+#include <filesystem>
+#include <functional>
 #include <memory>
-#include <ostream>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "main/ReplayFile.h"
 #include "main/RunnerOptions.h"
 #include "main/RunnerScript.h"
 #include "main/ScriptPlayer.h"
+#include "main/TraceOut.h"
 #include "solver/ShotPlan.h"
 
 namespace Engine {
 class Runtime;
-}
-
-namespace Solver {
-class PlanPlayer;
 }
 
 namespace Glassfall {
@@ -25,6 +25,28 @@ inline constexpr long long DEFAULT_FRAMES_WITHOUT_SCRIPT = 600;
 // A `state-hash` trace event comes every this many game frames (after the loop turn whose step
 // passed a multiple of it), and after a turn with a result.
 inline constexpr long long STATE_HASH_INTERVAL_FRAMES = 60;
+
+// Plays the app by itself beside the loop (--autoplay): told of every frame and trace event.
+class RunAutoplay {
+public:
+    virtual ~RunAutoplay() = default;
+    virtual void BeforeFrame() = 0;
+    virtual void AfterFrame() = 0;
+    virtual void Observe(const nlohmann::ordered_json& event) = 0;
+};
+
+// The run loop's tools that only the command-line runners offer: autoplay, writing a recording
+// and the engine's test scene. A runner hands them in (RunLoopTools.h), so that the page, which
+// has none of them, carries none of their code.
+struct RunLoopTools {
+    std::unique_ptr<RunAutoplay> (*makeAutoplay)(
+        Engine::Runtime& runtime, std::function<void(const Engine::InputEvent&)> queueInput,
+        const Solver::PlanBook& plans) = nullptr;
+    bool (*saveRecording)(const std::filesystem::path& path, const ReplayRecord& record,
+                          std::string& error) = nullptr;
+    // Registers scenes beyond the app's: the engine's test scene (--scene EngineTest).
+    void (*registerMoreScenes)(Engine::Runtime& runtime) = nullptr;
+};
 
 // How a runner wants its run to end; everything else about the loop is the same for all.
 struct RunLoopSettings {
@@ -36,6 +58,9 @@ struct RunLoopSettings {
     bool flushEachTraceLine = false;
     // With --autoplay: the plans by board name, solved before the runtime started.
     const Solver::PlanBook* autoplayPlans = nullptr;
+    // Autoplay, recordings and the test scene. Without them a run asked to autoplay says so and
+    // plays without, and one asked to record fails at its end.
+    const RunLoopTools* tools = nullptr;
     // The run offers the first-play lesson (a replay offers it when its run did).
     bool lesson = false;
 };
@@ -47,7 +72,7 @@ struct RunLoopSettings {
 class RunLoop {
 public:
     RunLoop(const RunnerOptions& options, const RunnerScript* script, Engine::Runtime& runtime,
-            ScriptHooks hooks, std::ostream& traceOut, RunLoopSettings settings);
+            ScriptHooks hooks, TraceOut& traceOut, RunLoopSettings settings);
     ~RunLoop();
     RunLoop(const RunLoop&) = delete;
     RunLoop& operator=(const RunLoop&) = delete;
@@ -76,9 +101,9 @@ private:
     Engine::Runtime& _runtime;
     ScriptHooks _hooks;
     ScriptPlayer _player;
-    std::ostream& _traceOut;
+    TraceOut& _traceOut;
     RunLoopSettings _settings;
-    std::unique_ptr<Solver::PlanPlayer> _autoplay;
+    std::unique_ptr<RunAutoplay> _autoplay;
     std::unique_ptr<Recorder> _recorder;
     const ReplayRecord* _replay = nullptr;
     std::size_t _replayNext = 0;

@@ -1,4 +1,5 @@
 #include "solver/CandidateCuts.h"
+#include "engine/StableSort.h"
 
 #include <algorithm>
 #include <set>
@@ -131,8 +132,7 @@ std::vector<std::vector<int>> FindCandidateCuts(const BoardGraph& graph,
         AddLayer(graph, toGoals, distance, false, found, limits.maxNodes);
     }
     std::vector<std::vector<int>> cuts(found.begin(), found.end());
-    std::stable_sort(cuts.begin(), cuts.end(),
-                     [](const auto& a, const auto& b) { return a.size() < b.size(); });
+    Engine::StableSort(cuts, [](const auto& a, const auto& b) { return a.size() < b.size(); });
     return cuts;
 }
 

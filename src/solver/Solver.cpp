@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/StableSort.h"
 #include "game/board/IngameRule.h"
 #include "game/board/TilePattern.h"
 #include "solver/BoardGraph.h"
@@ -40,7 +41,7 @@ struct Candidate {
 Candidate Prepare(const std::vector<int>& cut, const std::vector<int>& fromStarts,
                   const std::vector<int>& toGoals) {
     Candidate candidate{cut, 0.0};
-    std::stable_sort(candidate.order.begin(), candidate.order.end(), [&](int a, int b) {
+    Engine::StableSort(candidate.order, [&](int a, int b) {
         const int da = fromStarts[static_cast<std::size_t>(a)];
         const int db = fromStarts[static_cast<std::size_t>(b)];
         if (da != db) {
@@ -135,7 +136,7 @@ SolveResult Solve(const Project::TilePattern& pattern, const SolveOptions& optio
     int cutsPlayed = 0;
     int largestCut = 0;
     // Fewest shots first; among equals, the ones with the most time to spare.
-    std::stable_sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) {
+    Engine::StableSort(candidates, [](const auto& a, const auto& b) {
         if (a.order.size() != b.order.size()) {
             return a.order.size() < b.order.size();
         }

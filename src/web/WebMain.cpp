@@ -22,7 +22,7 @@
 #include "main/FrameStatsWindow.h"
 #include "main/RunLoop.h"
 #include "persistence/PlayerPrefs.h"
-#include "web/PageTraceStream.h"
+#include "web/PageTraceOut.h"
 #include "web/TestHooks.h"
 #include "web/WebPlatform.h"
 #include "web/WebProvenBoards.h"
@@ -52,7 +52,7 @@ struct WebApp {
     Glassfall::RunnerOptions options;
     std::unique_ptr<Web::WebPlatform> platform;
     std::unique_ptr<Engine::Runtime> runtime;
-    Web::PageTraceStream traceOut;
+    Web::PageTraceOut traceOut;
     std::unique_ptr<Glassfall::RunLoop> loop;
     double lastFrameMilliseconds = 0.0;
     bool firstFrame = true;

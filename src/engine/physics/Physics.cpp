@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/Log.h"
+#include "engine/StableSort.h"
 #include "engine/physics/Collider.h"
 
 namespace Engine {
@@ -72,9 +73,8 @@ std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance,
             hits.push_back(*hit);
         }
     }
-    std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
-        return a.distance < b.distance;
-    });
+    StableSort(hits,
+               [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
     return hits;
 }
 

@@ -9,6 +9,7 @@
 #include "engine/MathUtil.h"
 #include "engine/Runtime.h"
 #include "engine/SceneObject.h"
+#include "engine/StableSort.h"
 #include "engine/Trig.h"
 #include "engine/render/SceneWalk.h"
 
@@ -158,8 +159,7 @@ std::vector<Camera*> Camera::AllCameras(Runtime& runtime) {
             }
         }
     });
-    std::stable_sort(cameras.begin(), cameras.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    StableSort(cameras, [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     return cameras;
 }
 

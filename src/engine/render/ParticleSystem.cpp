@@ -8,6 +8,7 @@
 #include "engine/MathUtil.h"
 #include "engine/Runtime.h"
 #include "engine/SceneObject.h"
+#include "engine/StableSort.h"
 #include "engine/Transform.h"
 #include "engine/Trig.h"
 
@@ -94,8 +95,7 @@ void ParticleSystem::Play() {
             _cycleBursts.push_back(burst);
         }
     }
-    std::stable_sort(_cycleBursts.begin(), _cycleBursts.end(),
-                     [](const Burst& a, const Burst& b) { return a.time < b.time; });
+    StableSort(_cycleBursts, [](const Burst& a, const Burst& b) { return a.time < b.time; });
 }
 
 void ParticleSystem::Stop(bool clear) {

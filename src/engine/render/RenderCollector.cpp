@@ -4,6 +4,7 @@
 
 #include "engine/Runtime.h"
 #include "engine/SceneObject.h"
+#include "engine/StableSort.h"
 #include "engine/Transform.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/render/Camera.h"
@@ -94,24 +95,22 @@ void RenderCollector::Collect(Runtime& runtime, const Camera& camera, RenderList
     });
 
     // Stable sorts: equal keys keep scene order, so frames never flicker between orders.
-    std::stable_sort(out.opaque.begin(), out.opaque.end(),
-                     [](const RenderList::MeshDraw& a, const RenderList::MeshDraw& b) {
-                         if (a.queue != b.queue) {
-                             return a.queue < b.queue;
-                         }
-                         return a.distanceSq < b.distanceSq;
-                     });
-    std::stable_sort(out.translucent.begin(), out.translucent.end(),
-                     [](const RenderList::MeshDraw& a, const RenderList::MeshDraw& b) {
-                         if (a.queue != b.queue) {
-                             return a.queue < b.queue;
-                         }
-                         return a.distanceSq > b.distanceSq;
-                     });
-    std::stable_sort(out.particles.begin(), out.particles.end(),
-                     [](const RenderList::ParticleDraw& a, const RenderList::ParticleDraw& b) {
-                         return a.distanceSq > b.distanceSq;
-                     });
+    StableSort(out.opaque, [](const RenderList::MeshDraw& a, const RenderList::MeshDraw& b) {
+        if (a.queue != b.queue) {
+            return a.queue < b.queue;
+        }
+        return a.distanceSq < b.distanceSq;
+    });
+    StableSort(out.translucent, [](const RenderList::MeshDraw& a, const RenderList::MeshDraw& b) {
+        if (a.queue != b.queue) {
+            return a.queue < b.queue;
+        }
+        return a.distanceSq > b.distanceSq;
+    });
+    StableSort(out.particles,
+               [](const RenderList::ParticleDraw& a, const RenderList::ParticleDraw& b) {
+                   return a.distanceSq > b.distanceSq;
+               });
 }
 
 }  // namespace Engine

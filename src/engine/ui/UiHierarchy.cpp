@@ -5,6 +5,7 @@
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
+#include "engine/StableSort.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiGraphic.h"
 #include "engine/ui/UiRect.h"
@@ -70,9 +71,8 @@ std::vector<Canvas*> UiHierarchy::Canvases(Runtime& runtime) {
         FindCanvases(*scenes.LoadedAt(i), canvases);
     }
     FindCanvases(scenes.PersistentScene(), canvases);
-    std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
-        return a->sortingOrder < b->sortingOrder;
-    });
+    StableSort(canvases,
+               [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     return canvases;
 }
 

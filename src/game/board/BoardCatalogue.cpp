@@ -8,7 +8,7 @@
 namespace Project {
 
 std::optional<BoardCatalogue> BoardCatalogue::Parse(const std::string& text, std::string& error) {
-    const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
+    const nlohmann::ordered_json json = nlohmann::ordered_json::parse(text, nullptr, false);
     if (!json.is_object() || !json.contains("boards") || !json["boards"].is_array()) {
         error = "it is not a JSON object with a list of boards";
         return std::nullopt;

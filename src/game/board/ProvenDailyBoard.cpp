@@ -11,7 +11,7 @@ namespace Project {
 
 std::optional<ProvenDailyBoard> ProvenDailyBoard::Parse(const std::string& text,
                                                         std::string& error) {
-    const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
+    const nlohmann::ordered_json json = nlohmann::ordered_json::parse(text, nullptr, false);
     if (!json.is_object() || !json.contains("date") || !json["date"].is_string() ||
         !json.contains("board") || !json["board"].is_object() || !json.contains("par") ||
         !json["par"].is_number_integer()) {
@@ -34,7 +34,7 @@ std::optional<ProvenDailyBoard> ProvenDailyBoard::Parse(const std::string& text,
         error = "its par is not a number of shots";
         return std::nullopt;
     }
-    const nlohmann::json& board = json["board"];
+    const nlohmann::ordered_json& board = json["board"];
     std::vector<std::string> rows;
     if (board.contains("rows") && board["rows"].is_array()) {
         for (const auto& row : board["rows"]) {

@@ -5,7 +5,7 @@
 namespace Project {
 
 std::optional<HintPlanBook> HintPlanBook::Parse(const std::string& text, std::string& error) {
-    nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
+    nlohmann::ordered_json json = nlohmann::ordered_json::parse(text, nullptr, false);
     if (!json.is_object()) {
         error = "it is not a JSON object of plans by board";
         return std::nullopt;
