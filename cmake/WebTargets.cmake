@@ -8,9 +8,20 @@ set(GLASSFALL_DIST ${CMAKE_BINARY_DIR}/dist)
 
 # Speed where a frame's time goes, size everywhere else: these layers are compiled at -O2 with
 # glm's small vector operators forced inline (left as calls at -Oz they cost a quarter of the
-# frame), the rest stays at -Oz.
+# frame), the rest stays at -Oz. emcc turns the build-wide -Oz into -fno-inline-functions as well,
+# which a later -O2 leaves in place: every function not declared inline (the standard containers'
+# out-of-class members: push_back, front, the iterators) would stay a call, so it is undone here.
 set(GLASSFALL_WEB_FAST_LAYERS glassfall_engine glassfall_pathfinding glassfall_game glassfall_kiln glassfall_solver
     CACHE STRING "Layers of the web build compiled for speed (-O2) rather than size")
+# Only the files a frame spends most of its time in (the sequences, the trigonometry, particles,
+# transforms): the same across the whole engine makes the wasm 29 KB (gzipped) larger, these 9 KB.
+set(GLASSFALL_WEB_INLINE_SOURCES
+    engine/SequenceScheduler.cpp engine/Sequence.cpp engine/Trig.cpp engine/MathUtil.cpp
+    engine/render/ParticleSystem.cpp engine/Transform.cpp engine/Random.cpp
+    CACHE STRING "Sources (below src/) of the fast layers with emcc's -fno-inline-functions undone")
+foreach(source ${GLASSFALL_WEB_INLINE_SOURCES})
+    set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/src/${source} APPEND PROPERTY COMPILE_OPTIONS -finline-functions)
+endforeach()
 foreach(layer ${GLASSFALL_WEB_FAST_LAYERS})
     target_compile_options(${layer} PRIVATE -O2)
     target_compile_definitions(${layer} PRIVATE GLM_FORCE_INLINE)
