@@ -3,8 +3,9 @@
 //      loading bar's whole;
 //   2. the service worker (from its template) gets each file's SHA-256 and the version, named
 //      from those digests, so any changed file makes a new worker and a new cache;
-//   3. a gzip copy (NAME.gz) and, where Debian's brotli is installed, a brotli copy (NAME.br)
-//      beside every file, for servers that send them as they are.
+//   3. a gzip copy (NAME.gz; made by zopfli where Debian's zopfli is installed, which packs the
+//      same format about 5 % tighter than zlib's best) and, where Debian's brotli is installed, a
+//      brotli copy (NAME.br) beside every file, for servers that send them as they are.
 // It may run again on a sealed folder (after a file changed): it reads only what it rewrites.
 //   node tools/web/seal-dist.js DIST_DIR WORKER_TEMPLATE
 'use strict';
@@ -45,9 +46,10 @@ function pageFiles(dist) {
   return files.sort();
 }
 
-function findBrotli() {
+// A program on PATH, or null.
+function findTool(name) {
   for (const folder of (process.env.PATH || '').split(path.delimiter)) {
-    const candidate = path.join(folder, 'brotli');
+    const candidate = path.join(folder, name);
     try {
       fs.accessSync(candidate, fs.constants.X_OK);
       return candidate;
@@ -74,15 +76,27 @@ function removeStaleCopies(dist, files) {
   walk('');
 }
 
+// zopfli's header carries no name and no time either, so its copies are as reproducible.
+function gzipCopy(zopfli, file) {
+  if (zopfli === null) {
+    // No name or time in the header: the same file always gives the same copy.
+    return zlib.gzipSync(fs.readFileSync(file), { level: 9 });
+  }
+  return execFileSync(zopfli, ['-c', '--gzip', file], { maxBuffer: 1 << 30 });
+}
+
 function compress(dist, files) {
-  const brotli = findBrotli();
+  const brotli = findTool('brotli');
   if (brotli === null) {
     console.log('seal-dist: no brotli on PATH (Debian: brotli), only gzip copies are written');
   }
+  const zopfli = findTool('zopfli');
+  if (zopfli === null) {
+    console.log('seal-dist: no zopfli on PATH (Debian: zopfli), the gzip copies are zlib\'s');
+  }
   for (const name of files) {
     const file = path.join(dist, name);
-    // No name or time in the header: the same file always gives the same copy.
-    fs.writeFileSync(`${file}.gz`, zlib.gzipSync(fs.readFileSync(file), { level: 9 }));
+    fs.writeFileSync(`${file}.gz`, gzipCopy(zopfli, file));
     if (brotli !== null) {
       execFileSync(brotli, ['--force', '--quality=11', `--output=${file}.br`, file]);
     } else {

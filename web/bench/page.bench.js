@@ -20,14 +20,18 @@ function median(values) {
   return sorted[Math.floor(sorted.length / 2)];
 }
 
-// Every file the page fetched (each once), gzipped at the highest level as a server would send it.
+// Every file the page fetched (each once), gzipped as the server sends it to a browser that takes
+// gzip: the build's .gz copy, or zlib's best where the build wrote none.
 function fetchedBytes(urls, origin) {
   const rows = [];
   const names = new Set(urls.filter((url) => url.startsWith(origin))
     .map((url) => new URL(url).pathname.replace(/^\//, '') || 'index.html'));
   for (const name of names) {
-    const body = fs.readFileSync(path.join(game.DIST, name));
-    rows.push({ name, bytes: body.length, gzipped: zlib.gzipSync(body, { level: 9 }).length });
+    const file = path.join(game.DIST, name);
+    const body = fs.readFileSync(file);
+    const gzipped = fs.existsSync(`${file}.gz`) ? fs.statSync(`${file}.gz`).size
+      : zlib.gzipSync(body, { level: 9 }).length;
+    rows.push({ name, bytes: body.length, gzipped });
   }
   return rows;
 }
