@@ -32,8 +32,12 @@ namespace Web {
 
 namespace {
 
-// The densest drawing buffer the page asks for, in device pixels per CSS pixel.
-constexpr double DEFAULT_MAX_PIXEL_RATIO = 2.0;
+// The densest drawing buffer the page asks for, in device pixels per CSS pixel. With the scene in
+// a buffer of its own what a dense screen still costs is one pass over the drawing buffer (the
+// scene's copy, the UI), by the pixel: measured on the browser's software drawing, a phone at 2
+// costs 1.33-1.43x a 450x800 window's frame, at 1.75 1.27x, at 1.5 1.17x. 1.75 keeps the text
+// nearly as dense as 2 and the frame within 1.3x of the small one.
+constexpr double DEFAULT_MAX_PIXEL_RATIO = 1.75;
 
 // The page's own cap (?pixelRatio=N, a positive number) or the default.
 double MaxPixelRatio() {
@@ -42,8 +46,8 @@ double MaxPixelRatio() {
 }
 
 // The most pixels the page draws its 3D scene at: those of a 450x800 window. A denser drawing
-// buffer (a phone at pixel ratio 2 draws 780x1688) gets the scene drawn at a whole fraction of
-// it (390x844) and copied up, and only the UI at the buffer's full size: the browser's software
+// buffer (a phone at pixel ratio 1.75 draws 683x1477) gets the scene drawn at a whole fraction of
+// it (342x739) and copied up, and only the UI at the buffer's full size: the browser's software
 // drawing costs by the pixel.
 constexpr int DEFAULT_SCENE_PIXEL_BUDGET = 450 * 800;
 

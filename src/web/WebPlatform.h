@@ -23,9 +23,9 @@ namespace Web {
 
 // The browser backend: the page's canvas with a WebGL 2 context drawn by the shared GLES 3
 // renderer, touches and the mouse as one finger, OpenAL on Web Audio, navigator.vibrate.
-// The canvas is kept at its CSS size times the device pixel ratio, at most 2 (or the page's
+// The canvas is kept at its CSS size times the device pixel ratio, at most 1.75 (or the page's
 // ?pixelRatio=N): a denser screen would cost the browser's GPU work by the pixel and show little
-// more, and the UI's text is still drawn at two pixels to the CSS pixel. A hidden page (or a lost
+// more, and the UI's text is still drawn at 1.75 pixels to the CSS pixel. A hidden page (or a lost
 // GL context) pauses the app at once, since the browser stops the frames right after; a visible
 // page (or a restored context, with every GL resource built anew) resumes at the next frame.
 // A touch device held sideways pauses the app too, under the page's "Turn your phone upright",

@@ -187,8 +187,8 @@ function desktopOffscreenFrame() {
     const describe = (name, run, list) => console.log(`${name} (${run.buffer.join('x')} px): frame ${run.frameMs.toFixed(1)} ms (median of ${run.frames}), ` +
       `step ${run.stepMs === null ? 'n/a' : run.stepMs.toFixed(1) + ' ms'}, draw calls ${run.drawCalls === null ? 'n/a' : run.drawCalls}, ` +
       `GPU process CPU ${gpu(list).toFixed(1)} ms a frame (${list.map((r) => r.gpuMsPerFrame.toFixed(1)).join(', ')})`);
-    describe('phone 390x844 @3, pixel ratio capped at 2, scene within its budget', phone, runs.phone);
-    describe('phone 390x844 @3, pixel ratio capped at 2, scene at full size (?scenePixels=0)', fullScene, runs.fullScene);
+    describe('phone 390x844 @3, pixel ratio capped at 1.75, scene within its budget', phone, runs.phone);
+    describe('phone 390x844 @3, pixel ratio capped at 1.75, scene at full size (?scenePixels=0)', fullScene, runs.fullScene);
     describe('phone 390x844 @3, uncapped (?pixelRatio=3), scene within its budget', uncapped, runs.uncapped);
     describe('desktop page 450x800', desktopPage, runs.small);
     console.log(`GPU process CPU a frame, phone / 450x800: ${(gpu(runs.phone) / gpu(runs.small)).toFixed(2)}x ` +

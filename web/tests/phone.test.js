@@ -39,12 +39,12 @@ describe('a phone', () => {
     const { context, page, problems } = await game.openGame(session, game.PHONE);
     try {
       await game.reachHome(page);
-      // The canvas is in device pixels: CSS size times the pixel ratio, capped at 2.
+      // The canvas is in device pixels: CSS size times the pixel ratio, capped at 1.75.
       const size = await page.evaluate(() => {
         const canvas = document.getElementById('canvas');
         return { width: canvas.width, height: canvas.height, css: [canvas.clientWidth, canvas.clientHeight] };
       });
-      assert.deepEqual(size, { width: 780, height: 1688, css: [390, 844] });
+      assert.deepEqual(size, { width: 683, height: 1477, css: [390, 844] });
       const stage = await game.waitForEvent(page, 'stage');
       assert.equal(stage.event.stageId, 1);
       await game.shootStageOneLegs(page, TOUCH);
@@ -93,16 +93,16 @@ describe('a phone', () => {
       await game.pressTile(page, 9, 4, TOUCH);
       await game.waitForEvent(page, 'shot', { tile: [9, 4] }, { from: playing.index });
 
-      // Turned sideways: the canvas follows its new CSS size, still at 2 pixels to the CSS pixel.
+      // Turned sideways: the canvas follows its new CSS size, still at 1.75 pixels to the CSS pixel.
       await page.setViewportSize({ width: 844, height: 390 });
-      await page.waitForFunction(() => document.getElementById('canvas').height === 390 * 2);
+      await page.waitForFunction(() => document.getElementById('canvas').height === 683);
       const canvas = await page.evaluate(() => {
         const element = document.getElementById('canvas');
         const box = element.getBoundingClientRect();
         return { width: element.width, height: element.height, css: [box.width, box.height] };
       });
       // A 9:16 column in the middle of the wide viewport.
-      assert.deepEqual(canvas, { width: Math.round(390 * 9 / 16 * 2), height: 780, css: [390 * 9 / 16, 390] });
+      assert.deepEqual(canvas, { width: Math.round(390 * 9 / 16 * 1.75), height: 683, css: [390 * 9 / 16, 390] });
     } finally {
       await context.close();
     }
@@ -114,13 +114,13 @@ describe('a phone', () => {
       const cdp = await context.newCDPSession(page);
       await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: { top: 47, bottom: 34, left: 0, right: 0 } });
       await game.reachHome(page);
-      await page.waitForFunction(() => document.getElementById('canvas').height === (844 - 47 - 34) * 2);
+      await page.waitForFunction(() => document.getElementById('canvas').height === Math.round((844 - 47 - 34) * 1.75));
       const canvas = await page.evaluate(() => {
         const element = document.getElementById('canvas');
         const box = element.getBoundingClientRect();
         return { box: [box.left, box.top, box.width, box.height], pixels: [element.width, element.height] };
       });
-      assert.deepEqual(canvas, { box: [0, 47, 390, 844 - 47 - 34], pixels: [780, (844 - 47 - 34) * 2] });
+      assert.deepEqual(canvas, { box: [0, 47, 390, 844 - 47 - 34], pixels: [683, Math.round((844 - 47 - 34) * 1.75)] });
       // Taps still land where the board shows.
       await game.press(page, { x: 195, y: 47 + (844 - 81) * 0.7 }, TOUCH);
       const playing = await game.waitForEvent(page, 'state', { state: 'Playing' });
