@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Handle.h"
@@ -69,9 +70,19 @@ public:
     DailyPhase dailyPhase = DailyPhase::NotAsked;
     std::optional<ProvenDailyBoard> daily;
     bool playDaily = false;
-    // Matches lost in a row on the current stage (a win starts it again); the hint shows after
-    // two. Not saved: a new run starts from none.
+    // Matches lost (or given up) in a row on one board, `lossesBoard` (a win, or a match on
+    // another board, starts it again); the hint shows after two. The stage loop keeps its board
+    // until a win, so this is the losses on the current stage there; a board of the select or the
+    // day's board counts for itself, not for the stage. Not saved: a new run starts from none.
     int lossesInARow = 0;
+    std::string lossesBoard;
+    int LossesInARowOn(std::string_view board) const {
+        return board == lossesBoard ? lossesInARow : 0;
+    }
+    void CountLossOn(std::string_view board) {
+        lossesInARow = LossesInARowOn(board) + 1;
+        lossesBoard = board;
+    }
     Engine::Handle<Transition> transition;
     StageDataLoader stageDataLoader;
 

@@ -37,7 +37,8 @@ void HintMarker::Prepare() {
     _prepared = true;
     const CommonData* common = Common();
     const int stageId = common != nullptr ? common->stageId : 1;
-    const int losses = common != nullptr ? common->lossesInARow : 0;
+    const std::string board(_scene.Get()->TilePatternData()->Name());
+    const int losses = common != nullptr ? common->LossesInARowOn(board) : 0;
     const bool afterLosses = losses >= LOSSES_IN_A_ROW_FOR_HINT;
     _due = stageId == 1 || afterLosses;
     _endsAtFirstShot = !afterLosses;
@@ -59,7 +60,6 @@ void HintMarker::Prepare() {
                            HintPlanBook::RESOURCE_PATH, error);
         return;
     }
-    const std::string board(_scene.Get()->TilePatternData()->Name());
     if (const std::vector<HintShot>* plan = book->Find(board)) {
         _plan = *plan;
         _due = true;
@@ -73,9 +73,15 @@ void HintMarker::CountOutcome() {
         return;
     }
     _outcomeCounted = true;
-    if (CommonData* common = Common()) {
-        common->lossesInARow =
-            state == IngameScene::State::LoseResult ? common->lossesInARow + 1 : 0;
+    CommonData* common = Common();
+    const TilePattern* pattern = _scene.Get()->TilePatternData();
+    if (common == nullptr || pattern == nullptr) {
+        return;
+    }
+    if (state == IngameScene::State::LoseResult) {
+        common->CountLossOn(pattern->Name());
+    } else {
+        common->lossesInARow = 0;
     }
 }
 

@@ -14,7 +14,7 @@ namespace Project {
 class IngameScene;
 
 // A pulsing ring on the next tile of the solver's plan for the board: on stage 1 until the
-// player's first shot, and on any stage after two losses in a row on it. The plan is read while
+// player's first shot, and on any board after two losses in a row on it. The plan is read while
 // the match loads (once the board is chosen), never in a frame of play. The ring moves on as the
 // planned tiles go, and goes for good once every planned tile is gone or play has run past the
 // plan. It sits on the template "Ingame/Hint/HintRing"; the scene builder places it under the

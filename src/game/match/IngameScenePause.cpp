@@ -108,8 +108,9 @@ void IngameScene::OnClickRestart() {
         return;
     }
     // A restart gives the stage up as a loss does, towards the hint's losses in a row.
-    if (CommonData* common = PlayerSettings::Common()) {
-        ++common->lossesInARow;
+    CommonData* common = PlayerSettings::Common();
+    if (common != nullptr && TilePatternData() != nullptr) {
+        common->CountLossOn(TilePatternData()->Name());
     }
     LeaveMatch("restart");
 }

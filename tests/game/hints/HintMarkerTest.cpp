@@ -132,9 +132,25 @@ TEST_F(HintMarkerTest, LaterStagesShowNoHintUntilTwoLossesInARow) {
     EXPECT_EQ(Common().lossesInARow, 0);
 }
 
+TEST_F(HintMarkerTest, LossesOnAnotherBoardDoNotCountForTheStage) {
+    OpenMatch(2);
+    // Two lost in a row on a board of the select just before: not this stage's board.
+    Common().lossesInARow = 2;
+    Common().lossesBoard = "Pattern_17x17_Easy3";
+    LoseAndReload();
+    EXPECT_EQ(Common().lossesInARow, 1);
+    EXPECT_EQ(Common().lossesBoard, "Pattern_17x17_Easy4");
+    EXPECT_FALSE(Marker().IsShowing()) << "one loss on the stage's own board";
+    LoseAndReload();
+    EXPECT_EQ(Common().lossesInARow, 2);
+    EXPECT_TRUE(Marker().IsShowing());
+}
+
 TEST_F(HintMarkerTest, TheRingGoesOncePlayIsPastThePlan) {
     OpenMatch(1);
-    Common().lossesInARow = 2;  // a hint that does not end at the first shot
+    // A hint that does not end at the first shot.
+    Common().lossesInARow = 2;
+    Common().lossesBoard = "Pattern_17x17_Easy3";
     StartPlay();
     Step();
     ASSERT_TRUE(Marker().IsShowing());
