@@ -2,12 +2,14 @@
 
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include <CLI/CLI.hpp>
 
 #include "game/board/DailyDate.h"
 #include "main/ExitStatus.h"
+#include "main/SubcommandParse.h"
 #include "solver/DailyBoardProof.h"
 
 namespace Glassfall {
@@ -20,14 +22,8 @@ int RunDailyCommand(int argc, const char* const* argv, std::ostream& out) {
     app.add_option("--date", dateText, "The UTC date, YYYY-MM-DD (default: today)");
     app.add_option("--assets-dir", options.simulation.assetsDir,
                    "Assets folder (default: beside the program)");
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp&) {
-        out << app.help();
-        return EXIT_OK;
-    } catch (const CLI::ParseError& error) {
-        std::cerr << "glassfall daily: " << error.what() << '\n';
-        return EXIT_USAGE;
+    if (const std::optional<int> status = ParseSubcommand(app, argc, argv, out)) {
+        return *status;
     }
     Project::DailyDate date = Project::DailyDate::Today();
     if (!dateText.empty()) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "game/board/TilePatternData.h"
 #include "main/ExitStatus.h"
 #include "main/RunnerOptions.h"
+#include "main/SubcommandParse.h"
 #include "solver/BoardCatalogueBuilder.h"
 #include "solver/Solver.h"
 
@@ -119,14 +121,8 @@ int RunSolveCommand(int argc, const char* const* argv, std::ostream& out) {
     app.add_option("--screen", screen, "Screen size WxH in pixels (default 720x1280)");
     app.add_option("--assets-dir", options.simulation.assetsDir,
                    "Assets folder (default: beside the program)");
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp&) {
-        out << app.help();
-        return EXIT_OK;
-    } catch (const CLI::ParseError& error) {
-        std::cerr << "glassfall solve: " << error.what() << '\n';
-        return EXIT_USAGE;
+    if (const std::optional<int> status = ParseSubcommand(app, argc, argv, out)) {
+        return *status;
     }
     if (!screen.empty() && !ParseScreen(screen, options.simulation.screen)) {
         std::cerr << "glassfall solve: --screen: expected WxH with sides from 16 to 16384, got '"
