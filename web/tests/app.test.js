@@ -210,6 +210,10 @@ describe('offline and updates', () => {
     // (A worker slow to take over leaves this start on the old version and the next one on the
     // new; headless Chromium is sometimes that slow here.)
     for (let start = 0; start < 3; ++start) {
+      // Only the start that runs the second build is held to the new cache: one given up on the
+      // way (the old worker still handing over) may fetch from the server, which holds the
+      // second build alone.
+      fromWorker.length = 0;
       // The page may start itself again on the new worker before its load event (the reload is
       // then reported aborted: the new document loads in its place), and a start that meets the
       // old worker still handing over can hold the load event (that start is given up).
