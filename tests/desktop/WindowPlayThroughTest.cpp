@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -50,12 +52,29 @@ std::vector<std::string> ErrorsIn(const TraceReader& trace) {
 }
 
 // The program itself, from Boot, in a window on the session's display.
+// Its stderr goes to `stderrFile`, for the failure message of a run that ends badly.
 std::unique_ptr<ChildProcess> StartGame(const Testing::XvfbSession& x,
-                                        const std::filesystem::path& dataDir) {
+                                        const std::filesystem::path& dataDir,
+                                        const std::filesystem::path& stderrFile) {
     return std::make_unique<ChildProcess>(
         std::vector<std::string>{GLASSFALL_BINARY, "--trace", "--seed", "1", "--no-lesson",
                                  "--data-dir", dataDir.string()},
-        x.GameEnvironment(), false);
+        x.GameEnvironment(), false, stderrFile.string());
+}
+
+// What a game that did not end cleanly left: the end of its trace and of its stderr.
+std::string HowItEnded(TraceReader& trace, const std::filesystem::path& stderrFile) {
+    trace.ReadToEnd();
+    std::string text = "its last events:\n";
+    const auto& seen = trace.Seen();
+    for (std::size_t i = seen.size() > 8 ? seen.size() - 8 : 0; i < seen.size(); ++i) {
+        text += "  " + seen[i].dump() + "\n";
+    }
+    std::ifstream in(stderrFile);
+    const std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    constexpr std::size_t TAIL = 4000;
+    text += "the end of its stderr:\n" + (err.size() > TAIL ? err.substr(err.size() - TAIL) : err);
+    return text;
 }
 
 // The in-process match (the fixture's headless app) tells where the legs show: the game camera
@@ -106,7 +125,8 @@ TEST_F(WindowPlayThroughTest, StageOneIsWonByClicksAndTheNextStartOpensStageTwo)
     Testing::TempDir temp;
     const std::filesystem::path dataDir = temp.Path() / "data";
 
-    std::unique_ptr<ChildProcess> game = StartGame(x, dataDir);
+    const std::filesystem::path gameErrors = temp.Path() / "first-start.err";
+    std::unique_ptr<ChildProcess> game = StartGame(x, dataDir, gameErrors);
     ASSERT_TRUE(game->Started());
     TraceReader trace(*game);
     ASSERT_TRUE(trace.WaitFor(EventIs("window"))) << "the window did not open";
@@ -186,14 +206,16 @@ TEST_F(WindowPlayThroughTest, StageOneIsWonByClicksAndTheNextStartOpensStageTwo)
     ASSERT_TRUE(Testing::RequestWindowClose(x.Display(), *window, problem)) << problem;
     EXPECT_TRUE(trace.WaitFor(EventIs("app", {{"paused", true}})))
         << "closing did not pause the app; last event: " << trace.LastText();
-    EXPECT_EQ(game->Wait(SteadyClock::now() + Testing::WINDOW_PATIENCE), 0)
-        << "the closed game did not end cleanly";
+    const int status = game->Wait(SteadyClock::now() + Testing::WINDOW_PATIENCE);
+    EXPECT_EQ(status, 0) << "the closed game did not end cleanly; "
+                         << (status != 0 ? HowItEnded(trace, gameErrors) : "");
     for (const auto& event : trace.Seen()) {
         EXPECT_FALSE(EventIs("enemy", {{"state", "Goal"}})(event)) << event.dump();
     }
     EXPECT_EQ(ErrorsIn(trace), std::vector<std::string>{});
 
-    std::unique_ptr<ChildProcess> again = StartGame(x, dataDir);
+    const std::filesystem::path againErrors = temp.Path() / "second-start.err";
+    std::unique_ptr<ChildProcess> again = StartGame(x, dataDir, againErrors);
     ASSERT_TRUE(again->Started());
     TraceReader second(*again);
     ASSERT_TRUE(second.WaitFor(EventIs("bootstrap")))
@@ -206,6 +228,8 @@ TEST_F(WindowPlayThroughTest, StageOneIsWonByClicksAndTheNextStartOpensStageTwo)
     const std::optional<unsigned long> secondWindow = x.FindWindow("Glassfall");
     ASSERT_TRUE(secondWindow.has_value());
     ASSERT_TRUE(Testing::RequestWindowClose(x.Display(), *secondWindow, problem)) << problem;
-    EXPECT_EQ(again->Wait(SteadyClock::now() + Testing::WINDOW_PATIENCE), 0);
+    const int secondStatus = again->Wait(SteadyClock::now() + Testing::WINDOW_PATIENCE);
+    EXPECT_EQ(secondStatus, 0) << "the second start did not end cleanly; "
+                               << (secondStatus != 0 ? HowItEnded(second, againErrors) : "");
     EXPECT_EQ(ErrorsIn(second), std::vector<std::string>{});
 }

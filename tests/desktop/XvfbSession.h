@@ -41,8 +41,10 @@ inline bool OnPath(const char* tool) {
 // killed outright would leave its lock file behind.
 class ChildProcess {
 public:
-    // `env` holds NAME=value assignments added to this process's environment.
-    ChildProcess(std::vector<std::string> argv, std::vector<std::string> env, bool keepStderr) {
+    // `env` holds NAME=value assignments added to this process's environment. Its stderr is
+    // this process's (`keepStderr`), else the file `stderrFile` names, else dropped.
+    ChildProcess(std::vector<std::string> argv, std::vector<std::string> env, bool keepStderr,
+                 const std::string& stderrFile = {}) {
         int out[2];
         if (::pipe(out) != 0) {
             return;
@@ -51,8 +53,10 @@ public:
         if (_pid == 0) {
             ::dup2(out[1], 1);
             if (!keepStderr) {
-                const int null = ::open("/dev/null", O_WRONLY);
-                ::dup2(null, 2);
+                const int sink = stderrFile.empty() ? ::open("/dev/null", O_WRONLY)
+                                                    : ::open(stderrFile.c_str(),
+                                                             O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                ::dup2(sink, 2);
             }
             ::close(out[0]);
             ::close(out[1]);
@@ -282,6 +286,11 @@ public:
             }
         }
         return false;
+    }
+
+    // Reads what is left of the output, for a failure message once the program has ended.
+    void ReadToEnd(SteadyClock::duration patience = std::chrono::seconds(5)) {
+        WaitFor([](const nlohmann::ordered_json&) { return false; }, patience);
     }
 
     const std::vector<nlohmann::ordered_json>& Seen() const { return _seen; }
