@@ -65,45 +65,9 @@ add_custom_command(
 add_custom_target(glassfall_fonts ALL DEPENDS ${GLASSFALL_GLYPH_ATLAS})
 add_dependencies(glassfall_assets glassfall_fonts)
 
-# The hints show the solver's plans for the stage boards. The web build finds them as the native
-# one does, by playing the real match: the node runner's solve command, run at build time (or
-# copies them from a native build, GLASSFALL_HINT_PLANS_FROM).
-set(GLASSFALL_HINT_PLANS ${GLASSFALL_ASSETS_OUT}/Common/Data/Hints/HintPlans.json)
-set(GLASSFALL_HINT_PLANS_FROM "" CACHE FILEPATH "HintPlans.json of a native build, for a cross build")
-if(GLASSFALL_HINT_PLANS_FROM)
-    add_custom_command(
-        OUTPUT ${GLASSFALL_HINT_PLANS}
-        COMMAND ${CMAKE_COMMAND} -E copy ${GLASSFALL_HINT_PLANS_FROM} ${GLASSFALL_HINT_PLANS}
-        DEPENDS ${GLASSFALL_HINT_PLANS_FROM} glassfall_assets
-        COMMENT "Copying the hint plans")
-else()
-    add_custom_command(
-        OUTPUT ${GLASSFALL_HINT_PLANS}
-        COMMAND glassfall_node solve --write-hint-plans ${GLASSFALL_HINT_PLANS}
-        DEPENDS glassfall_node
-        COMMENT "Solving the stage boards for the hints (under node)")
-endif()
-add_custom_target(glassfall_hint_plans ALL DEPENDS ${GLASSFALL_HINT_PLANS})
-
-# The board select's catalogue, made the same way (or copied: GLASSFALL_BOARD_CATALOGUE_FROM).
-set(GLASSFALL_BOARD_CATALOGUE ${GLASSFALL_ASSETS_OUT}/Common/Data/Boards/BoardCatalogue.json)
-set(GLASSFALL_BOARD_CATALOGUE_FROM "" CACHE FILEPATH
-    "BoardCatalogue.json of a native build, for a cross build")
-if(GLASSFALL_BOARD_CATALOGUE_FROM)
-    add_custom_command(
-        OUTPUT ${GLASSFALL_BOARD_CATALOGUE}
-        COMMAND ${CMAKE_COMMAND} -E copy ${GLASSFALL_BOARD_CATALOGUE_FROM}
-                ${GLASSFALL_BOARD_CATALOGUE}
-        DEPENDS ${GLASSFALL_BOARD_CATALOGUE_FROM} glassfall_assets
-        COMMENT "Copying the board catalogue")
-else()
-    add_custom_command(
-        OUTPUT ${GLASSFALL_BOARD_CATALOGUE}
-        COMMAND glassfall_node solve --write-board-catalogue ${GLASSFALL_BOARD_CATALOGUE}
-        DEPENDS glassfall_node
-        COMMENT "Solving every built-in board for the board select (under node)")
-endif()
-add_custom_target(glassfall_board_catalogue ALL DEPENDS ${GLASSFALL_BOARD_CATALOGUE})
+# The hint plans and the board catalogue, found as the native build finds them, by the node
+# runner's solve command at build time (or copied from a native build's files).
+glassfall_solved_assets(glassfall_node " (under node)")
 
 # The page. The assets travel in one preloaded package mounted at /assets; saves live in an
 # IndexedDB-backed folder mounted at /data by the page's start-up script.
@@ -132,7 +96,7 @@ glassfall_warnings(glassfall_page)
 set_target_properties(glassfall_page PROPERTIES OUTPUT_NAME glassfall SUFFIX .js
     RUNTIME_OUTPUT_DIRECTORY ${GLASSFALL_DIST}
     # The assets are packed at link time: a changed one makes the package again.
-    LINK_DEPENDS "${page_scripts};${CMAKE_CURRENT_SOURCE_DIR}/web/closure-externs.js;${CMAKE_BINARY_DIR}/assets.stamp;${GLASSFALL_GLYPH_ATLAS};${GLASSFALL_HINT_PLANS}")
+    LINK_DEPENDS "${page_scripts};${CMAKE_CURRENT_SOURCE_DIR}/web/closure-externs.js;${CMAKE_BINARY_DIR}/assets.stamp;${GLASSFALL_GLYPH_ATLAS};${GLASSFALL_HINT_PLANS};${GLASSFALL_BOARD_CATALOGUE}")
 set(page_link_options
     -sENVIRONMENT=web,worker -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1
     -sEXIT_RUNTIME=0 -sMODULARIZE=0 -sINITIAL_MEMORY=33554432 -lidbfs.js -lopenal
