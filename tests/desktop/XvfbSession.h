@@ -150,7 +150,8 @@ private:
 };
 
 // An Xvfb server on a display it picks itself, so tests never collide with a real desktop or
-// with each other.
+// with each other. It never resets: by default the server starts over when its last client
+// goes, and a program started just then (the second start of a test) finds no display.
 class XvfbSession {
 public:
     explicit XvfbSession(const std::string& screen = "800x1400x24") {
@@ -160,7 +161,7 @@ public:
         }
         _server = std::make_unique<ChildProcess>(
             std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(displayPipe[1]),
-                                     "-screen", "0", screen, "-nolisten", "tcp"},
+                                     "-noreset", "-screen", "0", screen, "-nolisten", "tcp"},
             std::vector<std::string>{}, false);
         ::close(displayPipe[1]);
         // The server writes the display number once it accepts clients; a failed start closes
