@@ -58,11 +58,15 @@ Runtime::Runtime(Platform& platform, RuntimeOptions options)
 }
 
 Runtime::~Runtime() {
+    DestroyScenes();
+    s_instance = _previousInstance;
+}
+
+void Runtime::DestroyScenes() {
     // Sequences first: their frames refer to components that are about to go.
     _sequences.StopAll();
     _scenes.DestroyAll();
     _sequences.StopAll();
-    s_instance = _previousInstance;
 }
 
 glm::ivec2 Runtime::ScreenSize() const {

@@ -50,6 +50,7 @@ struct RuntimeOptions {
 class Runtime {
 public:
     explicit Runtime(Platform& platform, RuntimeOptions options = {});
+    // Destroys the scenes if DestroyScenes has not.
     ~Runtime();
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
@@ -89,6 +90,12 @@ public:
 
     // A new object under `parent`, or at the top of the scene being built or the active scene.
     SceneObject* CreateObject(std::string name, SceneObject* parent = nullptr);
+    // Ends the run's world at once: every sequence stops and every scene, the persistent one
+    // too, is destroyed, its components' OnDestroy called. What they say as they go reaches
+    // whoever listens to the log and the trace now, while those are still there (the runners end
+    // a run this way before they stop listening). No frame may run afterwards; a second call
+    // does nothing.
+    void DestroyScenes();
     // Destruction is deferred to the end of the frame; until then the target still works.
     void Destroy(SceneObject* object);
     void Destroy(Component* component);

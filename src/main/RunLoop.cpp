@@ -93,7 +93,7 @@ RunLoop::RunLoop(const RunnerOptions& options, const RunnerScript* script, Engin
         runtime.GetInput().SetEventListener(_recorder.get());
     }
     Engine::Trace& trace = runtime.GetTrace();
-    trace.AddListener([this](const nlohmann::ordered_json& event) {
+    _traceListener = trace.AddListener([this](const nlohmann::ordered_json& event) {
         if (_options.trace) {
             _traceOut.WriteLine(Engine::Trace::Text(event));
             if (_settings.flushEachTraceLine) {
@@ -108,11 +108,12 @@ RunLoop::RunLoop(const RunnerOptions& options, const RunnerScript* script, Engin
             _resultThisFrame = true;
         }
     });
-    runtime.GetLog().AddListener([&trace](Engine::LogLevel level, const std::string& text) {
-        if (level != Engine::LogLevel::Info) {
-            trace.Emit("log", {{"level", Engine::LogLevelName(level)}, {"text", text}});
-        }
-    });
+    _logListener =
+        runtime.GetLog().AddListener([&trace](Engine::LogLevel level, const std::string& text) {
+            if (level != Engine::LogLevel::Info) {
+                trace.Emit("log", {{"level", Engine::LogLevelName(level)}, {"text", text}});
+            }
+        });
     // Said by the runtime as it started, before this listener was there.
     if (const std::string& problem = runtime.GetApplication().DataFolderProblem();
         !problem.empty()) {
@@ -122,6 +123,12 @@ RunLoop::RunLoop(const RunnerOptions& options, const RunnerScript* script, Engin
 }
 
 RunLoop::~RunLoop() {
+    // The runtime outlives this loop (its runner made it first), but the trace it writes to and
+    // the listeners below go with it: the scenes go now, so that what they say as they go (work
+    // dropped by the path finder, say) is still traced, and nothing reaches this loop later.
+    _runtime.DestroyScenes();
+    _runtime.GetLog().RemoveListener(_logListener);
+    _runtime.GetTrace().RemoveListener(_traceListener);
     if (_recorder) {
         _runtime.GetInput().SetEventListener(nullptr);
     }

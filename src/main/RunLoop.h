@@ -108,6 +108,9 @@ private:
     const ReplayRecord* _replay = nullptr;
     std::size_t _replayNext = 0;
     bool _resultThisFrame = false;
+    // This loop's listeners on the runtime's trace and log, removed when it goes.
+    int _traceListener = 0;
+    int _logListener = 0;
     bool _lessonApplied = false;
     long long _frame = 0;
     // The game frames counted before this loop turn's step.
