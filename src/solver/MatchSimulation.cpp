@@ -75,6 +75,12 @@ SimulationResult SimulateMatch(const Project::TilePattern& pattern, const ShotPl
     });
     runtime.GetTrace().AddListener(
         [&player](const nlohmann::ordered_json& event) { player.Observe(event); });
+    // The scenes go before the player does: what a scene says as it goes must not reach a
+    // player that is already gone.
+    struct ScenesGoFirst {
+        Engine::Runtime& runtime;
+        ~ScenesGoFirst() { runtime.DestroyScenes(); }
+    } scenesGoFirst{runtime};
 
     Project::RegisterAppAuthoring(runtime);
     if (!runtime.GetScenes().LoadAdditiveAsync(Project::BOOT_SCENE_NAME).IsValid()) {
