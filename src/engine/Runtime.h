@@ -93,8 +93,8 @@ public:
     // Ends the run's world at once: every sequence stops and every scene, the persistent one
     // too, is destroyed, its components' OnDestroy called. What they say as they go reaches
     // whoever listens to the log and the trace now, while those are still there (the runners end
-    // a run this way before they stop listening). No frame may run afterwards; a second call
-    // does nothing.
+    // a run this way before they stop listening). For the end of a run: no scene is left to
+    // step, and a second call does nothing.
     void DestroyScenes();
     // Destruction is deferred to the end of the frame; until then the target still works.
     void Destroy(SceneObject* object);
