@@ -10,7 +10,6 @@
 
 using Testing::ChildProcess;
 using Testing::EventIs;
-using Testing::SteadyClock;
 using Testing::TraceReader;
 
 // The real thing: a window on an X server, a mouse click from outside, and the game's trace.
@@ -25,7 +24,7 @@ TEST_F(WindowClickTest, ClicksInARealWindowReachTheGameAndClosingPausesFirst) {
     Testing::TempDir temp;
     ChildProcess game({GLASSFALL_BINARY, "--scene", "EngineTest", "--trace", "--seed", "1",
                        "--data-dir", (temp.Path() / "data").string()},
-                      x.GameEnvironment(), false);
+                      x.GameEnvironment(), false, (temp.Path() / "game.err").string());
     ASSERT_TRUE(game.Started());
     TraceReader trace(game);
     ASSERT_TRUE(trace.WaitFor(EventIs("window"))) << "the window did not open";
@@ -52,5 +51,5 @@ TEST_F(WindowClickTest, ClicksInARealWindowReachTheGameAndClosingPausesFirst) {
     // Asked to close (SIGTERM is SDL's quit), the game pauses, so it saves, and ends cleanly.
     ::kill(game.Pid(), SIGTERM);
     EXPECT_TRUE(trace.WaitFor(EventIs("pause", {{"paused", true}})));
-    EXPECT_EQ(game.Wait(SteadyClock::now() + Testing::WINDOW_PATIENCE), 0);
+    EXPECT_TRUE(Testing::EndsCleanly(game, trace, temp.Path() / "game.err"));
 }

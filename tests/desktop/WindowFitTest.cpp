@@ -10,7 +10,6 @@
 using Desktop::FitWindowSize;
 using Testing::ChildProcess;
 using Testing::EventIs;
-using Testing::SteadyClock;
 using Testing::TraceReader;
 
 TEST(WindowFitTest, AWindowTooBigForTheDisplayShrinksToNinetyTwoPercentKeepingItsShape) {
@@ -52,7 +51,7 @@ TEST_F(WindowFitOnScreenTest, TheWindowOnA1080pScreenFitsIt) {
     Testing::TempDir temp;
     ChildProcess game({GLASSFALL_BINARY, "--scene", "EngineTest", "--trace", "--seed", "1",
                        "--frames", "3", "--data-dir", (temp.Path() / "data").string()},
-                      x.GameEnvironment(), false);
+                      x.GameEnvironment(), false, (temp.Path() / "game.err").string());
     ASSERT_TRUE(game.Started());
     TraceReader trace(game);
     ASSERT_TRUE(trace.WaitFor(EventIs("window"))) << "the window did not open";
@@ -62,5 +61,5 @@ TEST_F(WindowFitOnScreenTest, TheWindowOnA1080pScreenFitsIt) {
     EXPECT_LE(width, 1920);
     EXPECT_NEAR(static_cast<double>(width) / height, 720.0 / 1280.0, 0.005)
         << "the portrait shape was lost: " << width << "x" << height;
-    EXPECT_EQ(game.Wait(SteadyClock::now() + Testing::WINDOW_PATIENCE), 0);
+    EXPECT_TRUE(Testing::EndsCleanly(game, trace, temp.Path() / "game.err"));
 }

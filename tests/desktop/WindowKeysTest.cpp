@@ -12,7 +12,6 @@
 
 using Testing::ChildProcess;
 using Testing::EventIs;
-using Testing::SteadyClock;
 using Testing::TraceReader;
 
 namespace {
@@ -44,7 +43,7 @@ TEST_F(WindowKeysTest, EscOpensThePauseMenuInPlayAndEscOrResumeGoesOnAndF11GoesF
     Testing::TempDir temp;
     ChildProcess game({GLASSFALL_BINARY, "--trace", "--seed", "1", "--no-lesson", "--data-dir",
                        (temp.Path() / "data").string()},
-                      x.GameEnvironment(), false);
+                      x.GameEnvironment(), false, (temp.Path() / "game.err").string());
     ASSERT_TRUE(game.Started());
     TraceReader trace(game);
     ASSERT_TRUE(trace.WaitFor(EventIs("window")));
@@ -88,5 +87,5 @@ TEST_F(WindowKeysTest, EscOpensThePauseMenuInPlayAndEscOrResumeGoesOnAndF11GoesF
     ASSERT_TRUE(trace.WaitFor(EventIs("fullscreen", {{"on", false}}))) << trace.LastText();
 
     ::kill(game.Pid(), SIGTERM);
-    EXPECT_EQ(game.Wait(SteadyClock::now() + Testing::WINDOW_PATIENCE), 0);
+    EXPECT_TRUE(Testing::EndsCleanly(game, trace, temp.Path() / "game.err"));
 }

@@ -13,7 +13,6 @@
 
 using Testing::ChildProcess;
 using Testing::EventIs;
-using Testing::SteadyClock;
 using Testing::TraceReader;
 
 namespace {
@@ -69,7 +68,7 @@ TEST(WindowPauseMenuTest, ThePauseButtonAndEveryMenuEntryWorkInAWindow) {
                              "wait-seconds 600\n";
     ChildProcess game({GLASSFALL_BINARY, "--trace", "--seed", "1", "--data-dir",
                        (temp.Path() / "data").string(), "--script", script.string()},
-                      x.GameEnvironment(), false);
+                      x.GameEnvironment(), false, (temp.Path() / "game.err").string());
     ASSERT_TRUE(game.Started());
     TraceReader trace(game);
     ASSERT_TRUE(trace.WaitFor(EventIs("pause-menu", {{"op", "home"}}))) << trace.LastText();
@@ -78,7 +77,7 @@ TEST(WindowPauseMenuTest, ThePauseButtonAndEveryMenuEntryWorkInAWindow) {
     ASSERT_TRUE(trace.WaitFor(EventIs("fade", {{"direction", "hide"}, {"phase", "end"}})))
         << trace.LastText();
     ::kill(game.Pid(), SIGTERM);
-    EXPECT_EQ(game.Wait(SteadyClock::now() + Testing::WINDOW_PATIENCE), 0);
+    EXPECT_TRUE(Testing::EndsCleanly(game, trace, temp.Path() / "game.err"));
     int results = 0;
     int restarts = 0;
     for (const auto& event : trace.Seen()) {
@@ -105,7 +104,7 @@ TEST(WindowPauseMenuTest, AWindowHiddenInPlayComesBackUnderTheMenuAndWaitsForRes
                           << "wait-seconds 600\n";
     ChildProcess game({GLASSFALL_BINARY, "--trace", "--seed", "1", "--data-dir",
                        (temp.Path() / "data").string(), "--script", script.string()},
-                      x.GameEnvironment(), false);
+                      x.GameEnvironment(), false, (temp.Path() / "game.err").string());
     ASSERT_TRUE(game.Started());
     TraceReader trace(game);
     ASSERT_TRUE(trace.WaitFor(EventIs("state", {{"state", "Playing"}}))) << trace.LastText();
@@ -131,5 +130,5 @@ TEST(WindowPauseMenuTest, AWindowHiddenInPlayComesBackUnderTheMenuAndWaitsForRes
     ASSERT_TRUE(trace.WaitFor(EventIs("result"))) << trace.LastText();
 
     ::kill(game.Pid(), SIGTERM);
-    EXPECT_EQ(game.Wait(SteadyClock::now() + Testing::WINDOW_PATIENCE), 0);
+    EXPECT_TRUE(Testing::EndsCleanly(game, trace, temp.Path() / "game.err"));
 }

@@ -11,7 +11,6 @@
 
 using Testing::ChildProcess;
 using Testing::EventIs;
-using Testing::SteadyClock;
 using Testing::TraceReader;
 
 // A real window that loses its focus or goes out of sight pauses the app, and resumes once it is
@@ -27,7 +26,7 @@ TEST_F(WindowPauseTest, LosingTheFocusOrTheSightPausesAndGettingBothBackResumes)
     Testing::TempDir temp;
     ChildProcess game({GLASSFALL_BINARY, "--scene", "EngineTest", "--trace", "--seed", "1",
                        "--data-dir", (temp.Path() / "data").string()},
-                      x.GameEnvironment(), false);
+                      x.GameEnvironment(), false, (temp.Path() / "game.err").string());
     ASSERT_TRUE(game.Started());
     TraceReader trace(game);
     ASSERT_TRUE(trace.WaitFor(EventIs("heartbeat"))) << "frames are not running";
@@ -55,5 +54,5 @@ TEST_F(WindowPauseTest, LosingTheFocusOrTheSightPausesAndGettingBothBackResumes)
     ASSERT_TRUE(trace.WaitFor(EventIs("heartbeat"))) << "frames did not go on after the resume";
 
     ::kill(game.Pid(), SIGTERM);
-    EXPECT_EQ(game.Wait(SteadyClock::now() + Testing::WINDOW_PATIENCE), 0);
+    EXPECT_TRUE(Testing::EndsCleanly(game, trace, temp.Path() / "game.err"));
 }

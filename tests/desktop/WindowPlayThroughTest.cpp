@@ -2,8 +2,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -60,21 +58,6 @@ std::unique_ptr<ChildProcess> StartGame(const Testing::XvfbSession& x,
         std::vector<std::string>{GLASSFALL_BINARY, "--trace", "--seed", "1", "--no-lesson",
                                  "--data-dir", dataDir.string()},
         x.GameEnvironment(), false, stderrFile.string());
-}
-
-// What a game that did not end cleanly left: the end of its trace and of its stderr.
-std::string HowItEnded(TraceReader& trace, const std::filesystem::path& stderrFile) {
-    trace.ReadToEnd();
-    std::string text = "its last events:\n";
-    const auto& seen = trace.Seen();
-    for (std::size_t i = seen.size() > 8 ? seen.size() - 8 : 0; i < seen.size(); ++i) {
-        text += "  " + seen[i].dump() + "\n";
-    }
-    std::ifstream in(stderrFile);
-    const std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    constexpr std::size_t TAIL = 4000;
-    text += "the end of its stderr:\n" + (err.size() > TAIL ? err.substr(err.size() - TAIL) : err);
-    return text;
 }
 
 // The in-process match (the fixture's headless app) tells where the legs show: the game camera
@@ -206,9 +189,8 @@ TEST_F(WindowPlayThroughTest, StageOneIsWonByClicksAndTheNextStartOpensStageTwo)
     ASSERT_TRUE(Testing::RequestWindowClose(x.Display(), *window, problem)) << problem;
     EXPECT_TRUE(trace.WaitFor(EventIs("app", {{"paused", true}})))
         << "closing did not pause the app; last event: " << trace.LastText();
-    const int status = game->Wait(SteadyClock::now() + Testing::WINDOW_PATIENCE);
-    EXPECT_EQ(status, 0) << "the closed game did not end cleanly; "
-                         << (status != 0 ? HowItEnded(trace, gameErrors) : "");
+    EXPECT_TRUE(Testing::EndsCleanly(*game, trace, gameErrors))
+        << "the closed game did not end cleanly";
     for (const auto& event : trace.Seen()) {
         EXPECT_FALSE(EventIs("enemy", {{"state", "Goal"}})(event)) << event.dump();
     }
@@ -228,8 +210,7 @@ TEST_F(WindowPlayThroughTest, StageOneIsWonByClicksAndTheNextStartOpensStageTwo)
     const std::optional<unsigned long> secondWindow = x.FindWindow("Glassfall");
     ASSERT_TRUE(secondWindow.has_value());
     ASSERT_TRUE(Testing::RequestWindowClose(x.Display(), *secondWindow, problem)) << problem;
-    const int secondStatus = again->Wait(SteadyClock::now() + Testing::WINDOW_PATIENCE);
-    EXPECT_EQ(secondStatus, 0) << "the second start did not end cleanly; "
-                               << (secondStatus != 0 ? HowItEnded(second, againErrors) : "");
+    EXPECT_TRUE(Testing::EndsCleanly(*again, second, againErrors))
+        << "the second start did not end cleanly";
     EXPECT_EQ(ErrorsIn(second), std::vector<std::string>{});
 }

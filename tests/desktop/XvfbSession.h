@@ -13,7 +13,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -303,5 +306,30 @@ private:
     ChildProcess& _child;
     std::vector<nlohmann::ordered_json> _seen;
 };
+
+// Whether the program ends with status 0 within the patience. When it does not: its last trace
+// events and the end of its stderr, which it was started to write into `stderrFile`.
+inline ::testing::AssertionResult EndsCleanly(ChildProcess& child, TraceReader& trace,
+                                              const std::filesystem::path& stderrFile) {
+    const int status = child.Wait(SteadyClock::now() + WINDOW_PATIENCE);
+    if (status == 0) {
+        return ::testing::AssertionSuccess();
+    }
+    trace.ReadToEnd();
+    std::string text = status == ChildProcess::NOT_ENDED ? "it was still running"
+                       : status == ChildProcess::KILLED_BY_SIGNAL
+                           ? "a signal ended it"
+                           : "it ended with status " + std::to_string(status);
+    text += "; its last events:\n";
+    const auto& seen = trace.Seen();
+    for (std::size_t i = seen.size() > 8 ? seen.size() - 8 : 0; i < seen.size(); ++i) {
+        text += "  " + seen[i].dump() + "\n";
+    }
+    std::ifstream in(stderrFile);
+    const std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    constexpr std::size_t TAIL = 4000;
+    text += "the end of its stderr:\n" + (err.size() > TAIL ? err.substr(err.size() - TAIL) : err);
+    return ::testing::AssertionFailure() << text;
+}
 
 }  // namespace Testing
