@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <string_view>
-#include <system_error>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -343,25 +341,10 @@ std::optional<ReplayRecord> LoadReplayFile(const std::filesystem::path& path, st
 
 bool SaveReplayFile(const std::filesystem::path& path, const ReplayRecord& record,
                     std::string& error) {
-    const std::filesystem::path temporary = path.string() + ".tmp";
-    {
-        std::FILE* out = std::fopen(temporary.c_str(), "wb");
-        if (out == nullptr) {
-            error = "it cannot be written";
-            return false;
-        }
-        const std::string text = record.Serialize();
-        const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-        if (std::fclose(out) != 0 || !written) {
-            error = "it cannot be written";
-            return false;
-        }
-    }
-    std::error_code renameError;
-    std::filesystem::rename(temporary, path, renameError);
-    if (renameError) {
-        error = renameError.message();
-        std::filesystem::remove(temporary, renameError);
+    // A recording is handed on (a bug report), so anyone may read it, as before.
+    if (!Engine::FileUtil::WriteFileAtomic(path, record.Serialize(),
+                                           Engine::FileUtil::FileAccess::EveryoneReads)) {
+        error = "it cannot be written";
         return false;
     }
     return true;

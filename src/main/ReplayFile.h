@@ -76,7 +76,8 @@ std::uint64_t Fnv1a64(const std::string& bytes, std::uint64_t hash = 0xcbf29ce48
 // Reads a replay file whole and parses it; none with the reason. Only a regular file of at most
 // MAX_REPLAY_FILE_BYTES is read (a folder, a pipe or a device is refused at once).
 std::optional<ReplayRecord> LoadReplayFile(const std::filesystem::path& path, std::string& error);
-// Writes it through a temporary file renamed into place; false with the reason.
+// Writes it through a temporary file renamed into place (FileUtil::WriteFileAtomic); false
+// with the reason.
 bool SaveReplayFile(const std::filesystem::path& path, const ReplayRecord& record,
                     std::string& error);
 
