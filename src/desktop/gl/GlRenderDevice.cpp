@@ -197,14 +197,13 @@ void GlRenderDevice::RenderFrame(Engine::Runtime& runtime) {
         return;  // minimised
     }
     const int divisor = SceneScaleDivisor(screen, _scenePixelBudget);
-    const bool buffered =
-        divisor > 1 && _sceneBuffer->Bind(SceneBufferSize(screen, _scenePixelBudget));
+    const bool buffered = divisor > 1 && _sceneBuffer->Bind(DividedScreen(screen, divisor));
     if (!buffered) {
         _gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
     }
     const glm::ivec2 scene = buffered ? _sceneBuffer->Size() : screen;
+    const int sceneDivisor = buffered ? divisor : 1;
     _sceneSize = scene;
-    _sceneDivisor = buffered ? divisor : 1;
     if (!_warmedUp && _frame >= WARM_UP_FRAME) {
         WarmUp(scene, screen);  // drawn over by the clear below
         _stats = {};
@@ -218,7 +217,7 @@ void GlRenderDevice::RenderFrame(Engine::Runtime& runtime) {
     bool first = true;
     for (const Engine::Camera* camera : Engine::Camera::AllCameras(runtime)) {
         _collector.Collect(runtime, *camera, _list);
-        RenderCamera(runtime, _list, scene, first);
+        RenderCamera(runtime, _list, scene, sceneDivisor, first);
         first = false;
         ++_stats.cameras;
     }
@@ -348,8 +347,8 @@ void GlRenderDevice::DrawMeshBatches(const DrawBatches& batches, GlDrawState::Pa
 }
 
 void GlRenderDevice::RenderCamera(Engine::Runtime& runtime, const Engine::RenderList& list,
-                                  glm::ivec2 scene, bool firstCamera) {
-    const glm::ivec4 rect = GlRect(ScaleViewport(list.camera.viewport, _sceneDivisor), scene);
+                                  glm::ivec2 scene, int sceneDivisor, bool firstCamera) {
+    const glm::ivec4 rect = GlRect(ScaleViewport(list.camera.viewport, sceneDivisor), scene);
     _gl.Viewport(rect.x, rect.y, rect.z, rect.w);
     _gl.Enable(GL_SCISSOR_TEST);
     _gl.Scissor(rect.x, rect.y, rect.z, rect.w);

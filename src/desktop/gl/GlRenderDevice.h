@@ -88,8 +88,9 @@ private:
     };
     void BuildPrograms();
     void LoadFonts(Engine::Runtime& runtime);
+    // `scene` is the size drawn at, `sceneDivisor` the screen pixels a side to one of its pixels.
     void RenderCamera(Engine::Runtime& runtime, const Engine::RenderList& list, glm::ivec2 scene,
-                      bool firstCamera);
+                      int sceneDivisor, bool firstCamera);
     void SetMeshPass(const Engine::RenderList& list, float time);
     void DrawMeshBatches(const DrawBatches& batches, GlDrawState::Pass pass);
     void DrawParticles(const Engine::RenderList& list, float time);
@@ -122,7 +123,6 @@ private:
     std::unique_ptr<SceneBuffer> _sceneBuffer;
     int _scenePixelBudget = DEFAULT_SCENE_PIXEL_BUDGET;
     glm::ivec2 _sceneSize{0};
-    int _sceneDivisor = 1;
     GLuint _instanceBuffer = 0;
     GLuint _particleArray = 0;
     GLuint _particleBuffer = 0;

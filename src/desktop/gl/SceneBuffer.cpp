@@ -35,10 +35,13 @@ int SceneScaleDivisor(glm::ivec2 screen, int pixelBudget) {
 }
 
 glm::ivec2 SceneBufferSize(glm::ivec2 screen, int pixelBudget) {
-    if (screen.x <= 0 || screen.y <= 0) {
+    return DividedScreen(screen, SceneScaleDivisor(screen, pixelBudget));
+}
+
+glm::ivec2 DividedScreen(glm::ivec2 screen, int divisor) {
+    if (screen.x <= 0 || screen.y <= 0 || divisor <= 0) {
         return {0, 0};
     }
-    const int divisor = SceneScaleDivisor(screen, pixelBudget);
     return {static_cast<int>(CeilDiv(screen.x, divisor)),
             static_cast<int>(CeilDiv(screen.y, divisor))};
 }

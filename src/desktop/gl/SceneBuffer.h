@@ -18,6 +18,8 @@ int SceneScaleDivisor(glm::ivec2 screen, int pixelBudget);
 
 // The buffer the scene is drawn into: the screen divided by the divisor, rounded up.
 glm::ivec2 SceneBufferSize(glm::ivec2 screen, int pixelBudget);
+// The same for a divisor already worked out (SceneScaleDivisor).
+glm::ivec2 DividedScreen(glm::ivec2 screen, int divisor);
 
 // A camera's pixel rectangle (x, y, width, height from the top-left, in screen pixels) in the
 // scene buffer's pixels, edges rounded so that neighbouring rectangles still meet.
